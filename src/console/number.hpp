@@ -1,0 +1,24 @@
+#pragma once
+// Number arithmetic: a formula step is evaluated with a 64-bit significand and rounded to
+// single precision once, when its result is stored. Division by zero and a stored value
+// beyond the single range are run-time errors; no infinity or NaN is ever stored.
+#include <limits>
+#include <source_location>
+
+#include "console/text.hpp"
+
+namespace console {
+
+using Extended = long double;
+static_assert(std::numeric_limits<Extended>::digits == 64 && std::numeric_limits<Extended>::is_iec559,
+              "long double must be the x87 extended type (64-bit significand): results would differ");
+static_assert(std::numeric_limits<Number>::digits == 24 && std::numeric_limits<Number>::is_iec559,
+              "float must be IEEE single precision");
+
+// Rounds to the nearest Number; "Overflow" when that is beyond the single range or not a number.
+Number Store(Extended value, std::source_location where = std::source_location::current());
+
+// a / b; "Division by zero" for a non-zero a over zero, "Overflow" for zero over zero.
+Extended Divide(Extended a, Extended b, std::source_location where = std::source_location::current());
+
+}  // namespace console

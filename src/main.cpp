@@ -1,0 +1,2 @@
+// Placeholder until the terminal side lands.
+int main() { return 0; }
