@@ -169,6 +169,9 @@ TEST(FormatPicture, ReadsPrefixFieldAndSuffixOfAnyTemplate) {
       {"#.##", -0.5f, "-.50"},        // no room for the "0" before the point
       {"#", 30000.0f, "%30000"},
       {"#", 300000.0f, "% 3E+05"},    // a lone place still shows one digit in the exponent form
+      // 149999.953125: the exponent form rounds the 16 digits to its own one, once; rounding
+      // to the last decimal place first would carry the 4 up.
+      {"#.#", 149999.95f, "% .1E+06"},
       // The exponent form with a negative exponent: 23 places and a comma, 1e21 needs 29.
       {"#######################,", 1e21f, "% 10000000200408770000000E-01"},
   };
