@@ -18,9 +18,10 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-// poll() on a parallel port always reports "ready", so a refused byte is retried after
-// this pause instead of at once.
+// A parallel port's poll() always says "ready": a byte refused after such an answer is
+// retried after this pause rather than in a busy loop.
 constexpr std::chrono::milliseconds kRetryPause{10};
+// Waits are cut into slices so that the patience is checked often.
 constexpr std::chrono::milliseconds kLongestPoll{100};
 
 }  // namespace

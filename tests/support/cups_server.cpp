@@ -12,13 +12,11 @@
 
 #include <cups/cups.h>
 #include <fcntl.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace testing_support {
 
@@ -123,19 +121,27 @@ bool CupsServer::Start() {
   const std::string conf = (dir_ / "etc" / "cupsd.conf").string();
   const std::string files = (dir_ / "etc" / "cups-files.conf").string();
   const std::string output = (dir_ / "log" / "cupsd.out").string();
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
   std::array<std::string, 6> args{kCupsd, "-f", "-c", conf, "-s", files};
   std::array<char*, 7> argv{};
   for (std::size_t i = 0; i < args.size(); ++i) argv[i] = args[i].data();
-  pid_t pid = -1;
-  const int error = ::posix_spawn(&pid, kCupsd, &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (error != 0) {
-    failure_ = std::string("cannot start cupsd: ") + std::strerror(error);
+  const int in = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  const int out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const pid_t parent = ::getpid();
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    // The server goes with the test process, also when that crashes.
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (::getppid() != parent) ::_exit(127);
+    ::dup2(in, STDIN_FILENO);
+    ::dup2(out, STDOUT_FILENO);
+    ::dup2(out, STDERR_FILENO);
+    ::execv(kCupsd, argv.data());
+    ::_exit(127);
+  }
+  ::close(in);
+  ::close(out);
+  if (pid < 0) {
+    failure_ = std::string("cannot start cupsd: ") + std::strerror(errno);
     return false;
   }
   pid_ = pid;
