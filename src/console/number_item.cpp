@@ -137,8 +137,7 @@ class DecimalDigits {
     *end++ = 'e';
     end = std::to_chars(end, text.data() + text.size(), power).ptr;
     double value = 0;
-    const auto [ptr, error] = std::from_chars(text.data(), end, value);
-    if (error == std::errc::result_out_of_range) {
+    if (std::from_chars(text.data(), end, value).ec == std::errc::result_out_of_range) {
       // Too large is an error; too small is zero.
       if (power + count_ - 1 >= 0) return std::nullopt;
       return 0.0;
@@ -158,11 +157,14 @@ NumberItem ReadDecimal(ItemLine& line) {
     line.SkipBlanks();
     return line.Peek();
   };
-  bool negative = false;
-  if (next() == '+' || line.Peek() == '-') {
-    negative = line.Peek() == '-';
+  // An optional + or -; true for a minus.
+  const auto readSign = [&] {
+    const char sign = next();
+    if (sign != '+' && sign != '-') return false;
     line.Advance();
-  }
+    return sign == '-';
+  };
+  const bool negative = readSign();
   DecimalDigits digits;
   bool afterPoint = false;
   Written number;
@@ -179,11 +181,7 @@ NumberItem ReadDecimal(ItemLine& line) {
   if (const char e = Upper(next()); e == 'E' || e == 'D') {
     line.Advance();
     number.integerForm = false;
-    bool negativeExponent = false;
-    if (next() == '+' || line.Peek() == '-') {
-      negativeExponent = line.Peek() == '-';
-      line.Advance();
-    }
+    const bool negativeExponent = readSign();
     for (char c = next(); IsDecimalDigit(c); c = next()) {
       line.Advance();
       exponent = Saturated(exponent * 10 + (c - '0'));
@@ -192,7 +190,7 @@ NumberItem ReadDecimal(ItemLine& line) {
   }
   number.value = digits.Value(exponent);
   if (number.value && negative) number.value = -*number.value;
-  next();
+  next();  // a suffix may follow after blanks
   if (const ItemStatus suffix = ReadSuffix(line, number); suffix != ItemStatus::Ok) return {suffix, 0};
   return ToNumber(number);
 }
