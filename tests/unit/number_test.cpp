@@ -175,27 +175,26 @@ TEST(Formula, MarkdownOnSellingPrice) {
   struct Result {
     Number presentMarkup;
     Number markupOnOriginalCost;
-    Number remainingRatio;
     Number markdownOnSellPrice;
     Number newSellingPrice;
   };
+  // The markdown as a percent of the selling price is the markdown over the selling price.
   const auto compute = [](Number cost, Number sellingPrice, Number desiredMarkdown) {
     const Number presentMarkup = Store(Extended{sellingPrice} - cost);
-    const Extended remainingMarkup = Extended{presentMarkup} - desiredMarkdown;
-    const Number markupOnOriginalCost = Store(Divide(remainingMarkup * 100, cost));
-    const Number remainingRatio = Store(Divide(Extended{cost} - remainingMarkup, cost));
-    const Number markdownOnSellPrice = Store(Extended{remainingRatio} * 100);
-    return Result{presentMarkup, markupOnOriginalCost, remainingRatio, markdownOnSellPrice,
+    const Number markupOnOriginalCost = Store(Divide((Extended{presentMarkup} - desiredMarkdown) * 100, cost));
+    const Number markdownOnSellPrice = Store(Divide(Extended{desiredMarkdown} * 100, sellingPrice));
+    return Result{presentMarkup, markupOnOriginalCost, markdownOnSellPrice,
                   Store(Extended{sellingPrice} - desiredMarkdown)};
   };
   const Result r = compute(50, 100, 10);
   EXPECT_EQ(r.presentMarkup, 50);
   EXPECT_EQ(r.markupOnOriginalCost, 80);
-  EXPECT_EQ(r.remainingRatio, 0.2f);
-  EXPECT_EQ(r.markdownOnSellPrice, 20);  // from the stored ratio: 20.0000003 rounds to 20
+  EXPECT_EQ(r.markdownOnSellPrice, 10);
   EXPECT_EQ(r.newSellingPrice, 90);
   EXPECT_EQ(ErrorRaisedBy([&] { compute(0, 10, 2); }), ErrorCode::DivisionByZero);
   EXPECT_EQ(ErrorRaisedBy([&] { compute(0, 10, 10); }), ErrorCode::Overflow);
+  EXPECT_EQ(ErrorRaisedBy([&] { compute(50, 0, 10); }), ErrorCode::DivisionByZero);
+  EXPECT_EQ(ErrorRaisedBy([&] { compute(50, 0, 0); }), ErrorCode::Overflow);
 }
 
 }  // namespace
