@@ -1,6 +1,5 @@
 #include "platform/key_decoder.hpp"
 
-#include "platform/cp437.hpp"
 #include "platform/key_sequences.hpp"
 #include "platform/key_tables.hpp"
 
@@ -16,6 +15,9 @@ bool IsIntermediate(std::uint8_t b) { return b >= 0x20 && b <= 0x2F; }
 bool IsFinal(std::uint8_t b) { return b >= 0x40 && b <= 0x7E; }
 
 void EmitKey(Key key, std::vector<DecodedEvent>& out) { keys::Emit({keys::Outcome::Kind::Key, key}, out); }
+void EmitAltWith(char32_t typed, std::vector<DecodedEvent>& out) {
+  keys::Emit(keys::Resolve({keys::Named::Text, 0, typed}, keys::kAlt), out);
+}
 
 }  // namespace
 
@@ -40,6 +42,7 @@ std::optional<Clock::time_point> KeyDecoder::Deadline() const {
 void KeyDecoder::Finish(std::vector<DecodedEvent>& out) {
   if (state_ != State::Ground) Expire(out);
   utf8Missing_ = 0;
+  utf8Discard_ = false;
 }
 
 void KeyDecoder::Expire(std::vector<DecodedEvent>& out) {
@@ -47,8 +50,8 @@ void KeyDecoder::Expire(std::vector<DecodedEvent>& out) {
   switch (state_) {
     case State::Escape: EmitKey(Key::Char(27), out); break;
     // ESC [ or ESC O alone was Alt with that key.
-    case State::Csi: if (introducerOnly) keys::Emit(keys::Resolve({keys::Named::Text, 0, '['}, keys::kAlt), out); break;
-    case State::Ss3: if (introducerOnly) keys::Emit(keys::Resolve({keys::Named::Text, 0, 'O'}, keys::kAlt), out); break;
+    case State::Csi: if (introducerOnly) EmitAltWith('[', out); break;
+    case State::Ss3: if (introducerOnly) EmitAltWith('O', out); break;
     default: break;  // the start of a sequence that never ended
   }
   state_ = State::Ground;
@@ -152,7 +155,7 @@ void KeyDecoder::Escape(std::uint8_t byte, std::vector<DecodedEvent>& out) {
   } else if (byte < 0x20 || byte == 0x7F) {  // Alt with a control key (Alt+Backspace, Alt+Enter, ...)
     EmitKey(Key::Unknown(), out);
   } else {
-    keys::Emit(keys::Resolve({keys::Named::Text, 0, byte}, keys::kAlt), out);
+    EmitAltWith(byte, out);
   }
 }
 

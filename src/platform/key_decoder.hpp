@@ -20,7 +20,8 @@ struct DecodedEvent {
     Key,                // key holds the key
     KittyFlags,         // the terminal answered the keyboard-protocol query (CSI ? flags u)
     DeviceAttributes,   // the terminal answered the primary device attributes request (CSI ? ... c)
-    CursorPosition,     // the terminal answered a cursor position report (CSI row ; col R)
+    CursorPosition,     // the terminal answered a cursor position report (CSI row ; col R);
+                        // xterm's Shift/Ctrl/Alt+F3 send the same bytes and are taken as this
   };
   Kind kind = Kind::Key;
   console::Key key{};
@@ -42,7 +43,8 @@ class KeyDecoder {
   explicit KeyDecoder(DecoderSettings settings = {});
   // Bytes that arrived at `now`; decoded events are appended to `out`.
   void Feed(std::span<const std::uint8_t> bytes, Clock::time_point now, std::vector<DecodedEvent>& out);
-  // No byte arrived until `now`: a lone ESC pending for kLoneEscape becomes the Esc key.
+  // No byte arrived until `now`: a lone ESC pending for kLoneEscape becomes the Esc key (ESC O
+  // alone Alt+O); a sequence that stalled as long after its last byte is dropped.
   void Tick(Clock::time_point now, std::vector<DecodedEvent>& out);
   // When Tick must be called, while an ESC waits for its sequence; none otherwise.
   std::optional<Clock::time_point> Deadline() const;

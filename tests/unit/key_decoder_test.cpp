@@ -323,7 +323,7 @@ TEST(KeyDecoderGarbage, RandomBytesNeverYieldAKeyOutsideTheAllowedSet) {
   std::vector<DecodedEvent> out;
   Clock::time_point now = t0;
   std::string bytes;
-  for (int round = 0; round < 100000; ++round) {
+  for (int round = 0; round < 500000; ++round) {
     bytes.clear();
     for (int i = length(random); i > 0; --i)
       bytes += coin(random) == 0 ? static_cast<char>(anyByte(random)) : steering[anyByte(random) % steering.size()];
