@@ -189,8 +189,10 @@ Outcome AltText(char32_t c) {
 Outcome ResolveText(char32_t text, std::uint8_t mods) {
   if (mods == 0 || mods == kShift) {
     const char32_t typed = mods == kShift ? Upper(text) : text;
+    // The glyphs of the control bytes type nothing: a pasted arrow or heart must not act as
+    // Esc or Ctrl+C.
     const auto byte = UnicodeToCp437(typed);
-    return byte && *byte != 0 ? Char(*byte) : Drop();
+    return byte && *byte >= 32 && *byte != 127 ? Char(*byte) : Drop();
   }
   if ((mods & ~kShift) == kCtrl) return CtrlText(text);
   if ((mods & ~kShift) == kAlt) return AltText(text);

@@ -190,6 +190,7 @@ TEST(KeyDecoderPlainBytes, Utf8Typing) {
       {"\xc2\xbd", {Ch(171)}},              // ½
       {"\xe2\x95\x94", {Ch(201)}},          // ╔
       {"\xe2\x82\xac", {}},                 // € has no glyph
+      {"\xe2\x99\xa5\xe2\x86\x90", {}},     // the glyphs of Ctrl+C and Esc type nothing
       {"\xf0\x9f\x98\x80x", {Ch('x')}},     // nor an emoji
       {"\xff\x80\xfe", {}},                 // no UTF-8 at all
       {"\xc3" "a", {Ch('a')}},              // a character cut short
