@@ -103,7 +103,7 @@ void Renderer::Present(const Frame& frame) {
     clearFirst_ = false;
     pendingScrolls_ = 0;
     row_ = column_ = 1;
-    foreground_ = background_ = blink_ = -1;
+    pen_.reset();
     for (Shown& s : shown_) s.known = false;
   }
   EmitScrolls(body);
@@ -187,8 +187,7 @@ void Renderer::MoveTo(int row, int column, std::string& out) {
     bool rewrite = gap <= 3;
     for (int c = column_; rewrite && c < column; ++c) {
       const Shown& s = shown(row, c);
-      rewrite = s.known && s.cell.attribute == (foreground_ | (background_ << 4) | (blink_ << 7)) &&
-                Cp437Glyph(s.cell.character).size() == 1;
+      rewrite = s.known && s.cell.attribute == pen_ && Cp437Glyph(s.cell.character).size() == 1;
     }
     if (rewrite) {
       for (int c = column_; c < column; ++c) out += Cp437Glyph(shown(row, c).cell.character);
@@ -211,22 +210,22 @@ void Renderer::MoveTo(int row, int column, std::string& out) {
 }
 
 void Renderer::SetAttribute(std::uint8_t attribute, std::string& out) {
-  const int foreground = attribute & 0x0F;
-  const int background = (attribute >> 4) & 0x07;
-  const int blink = attribute >> 7;
-  if (foreground == foreground_ && background == background_ && blink == blink_) return;
+  if (pen_ == attribute) return;
+  // Only the parts that differ from the pen are sent.
+  const auto foreground = [](int a) { return a & 0x0F; };
+  const auto background = [](int a) { return (a >> 4) & 0x07; };
+  const auto blink = [](int a) { return a >> 7; };
+  const int old = pen_.value_or(-1);
   std::string sgr = "\x1b[";
-  if (foreground != foreground_) AppendColor(sgr, mode_, foreground, false);
-  if (background != background_) AppendColor(sgr, mode_, background, true);
-  if (blink != blink_) {
+  if (!pen_ || foreground(old) != foreground(attribute)) AppendColor(sgr, mode_, foreground(attribute), false);
+  if (!pen_ || background(old) != background(attribute)) AppendColor(sgr, mode_, background(attribute), true);
+  if (!pen_ || blink(old) != blink(attribute)) {
     if (sgr.back() != '[') sgr += ';';
-    sgr += blink != 0 ? "5" : "25";
+    sgr += blink(attribute) != 0 ? "5" : "25";
   }
   sgr += 'm';
   out += sgr;
-  foreground_ = foreground;
-  background_ = background;
-  blink_ = blink;
+  pen_ = attribute;
 }
 
 void Renderer::Repaint() {
@@ -250,7 +249,7 @@ void Renderer::Restore() {
   out += kShowCursor;
   sink_.Write(out);
   regionSet_ = false;
-  foreground_ = background_ = blink_ = -1;
+  pen_.reset();
   cursorVisible_ = true;
   shape_.reset();
 }

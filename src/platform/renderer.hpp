@@ -75,7 +75,7 @@ class Renderer final : public console::Display {
   // The terminal's cursor and pen; 0 or -1 where unknown. Column 81: past the edge, where a
   // relative move is not to be trusted.
   int row_ = 0, column_ = 0;
-  int foreground_ = -1, background_ = -1, blink_ = -1;
+  std::optional<std::uint8_t> pen_;  // the attribute the terminal writes in
   bool cursorVisible_ = true;  // not known at start: hide it before the first drawing
   std::optional<console::CursorShape> shape_;
 };

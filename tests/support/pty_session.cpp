@@ -53,7 +53,8 @@ bool SameModes(const termios& a, const termios& b) {
          cfgetospeed(&a) == cfgetospeed(&b);
 }
 
-PtySession::PtySession(PtyOptions options) : screen_(options.rows, options.columns) {
+PtySession::PtySession(PtyOptions options)
+    : screen_(options.rows, options.columns), keyboardProtocol_(options.keyboardProtocol) {
   int master = -1, slave = -1;
   winsize size{};
   size.ws_row = static_cast<unsigned short>(options.rows);
@@ -127,7 +128,10 @@ void PtySession::Pump(std::chrono::milliseconds timeout) {
   for (;;) {
     const ssize_t n = ::read(master_.get(), buffer.data(), buffer.size());
     if (n <= 0) break;
-    screen_.Feed(std::string_view(buffer.data(), static_cast<std::size_t>(n)));
+    const std::string_view chunk(buffer.data(), static_cast<std::size_t>(n));
+    output_ += chunk;
+    if (keyboardProtocol_ && chunk.find("\x1b[?u") != std::string_view::npos) Send("\x1b[?0u");
+    screen_.Feed(chunk);
     // The terminal's answers to the program's queries go back as input.
     if (const std::string replies = screen_.TakeReplies(); !replies.empty()) Send(replies);
   }

@@ -26,6 +26,9 @@ struct PtyOptions {
   // When set, standard input is a pipe holding these bytes (then closed), not the terminal.
   std::optional<std::string> redirectedInput;
   std::string binary = TALLY_BINARY;
+  // Answer the kitty keyboard-protocol query, as a terminal that has the protocol does
+  // (the emulator itself answers only the device attributes and cursor position).
+  bool keyboardProtocol = false;
 };
 
 struct ExitStatus {
@@ -62,6 +65,8 @@ class PtySession {
 
   VtermScreen& screen() { return screen_; }
   const std::string& errorOutput() const { return errorOutput_; }
+  // Every byte the program wrote to the terminal.
+  const std::string& output() const { return output_; }
   pid_t pid() const { return pid_; }
 
  private:
@@ -75,6 +80,8 @@ class PtySession {
   pid_t pid_ = -1;
   std::optional<ExitStatus> status_;
   std::string errorOutput_;
+  std::string output_;
+  bool keyboardProtocol_;
 };
 
 // Whether two sets of terminal modes are the same, as `stty -g` would print them.

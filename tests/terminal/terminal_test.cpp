@@ -195,6 +195,47 @@ TEST(TerminalTest, TerminationSignalsGiveTheTerminalBack) {
   }
 }
 
+// A crash gives the terminal back too, and still ends by its signal.
+TEST(TerminalTest, CrashSignalsGiveTheTerminalBack) {
+  for (const int signal : {SIGSEGV, SIGABRT}) {
+    SCOPED_TRACE(signal);
+    PtySession session;
+    ToMenu(session);
+    session.Signal(signal);
+    const auto status = session.WaitForExit();
+    ASSERT_TRUE(status.has_value()) << "the program did not end";
+    EXPECT_TRUE(status->signaled);
+    EXPECT_EQ(status->signal, signal);
+    EXPECT_TRUE(session.screen().cursorVisible());
+    ExpectModesGivenBack(session);
+  }
+}
+
+// A terminal that answers the keyboard-protocol query gets it turned on, its keys are
+// understood, and it is turned off at the end; one that does not answer is never asked to.
+TEST(TerminalTest, KeyboardProtocolIsUsedOnlyWhenTheTerminalHasIt) {
+  PtyOptions options;
+  options.keyboardProtocol = true;
+  PtySession session(options);
+  ToMenu(session);
+  EXPECT_NE(session.output().find("\x1b[>1u"), std::string::npos);
+  session.Send("\x1b[50u\x1b[99;5u");  // "2", then Ctrl+C as the protocol sends them
+  ASSERT_TRUE(session.WaitForText(4, "Hit any key to return to system"));
+  EXPECT_EQ(session.screen().Text(3, 2, 9), "2*Break*");
+  session.Send("\x1b[13u");
+  ASSERT_TRUE(session.WaitForExit().has_value());
+  const std::string& out = session.output();
+  EXPECT_NE(out.find("\x1b[<u", out.find("\x1b[>1u")), std::string::npos) << "turned off at the end";
+  ExpectModesGivenBack(session);
+
+  PtySession plain;
+  ToMenu(plain);
+  plain.Send("5\r");
+  ASSERT_TRUE(plain.WaitForExit().has_value());
+  EXPECT_EQ(plain.output().find("\x1b[>"), std::string::npos);
+  EXPECT_EQ(plain.output().find("\x1b[<u"), std::string::npos);
+}
+
 TEST(TerminalTest, ResizeRepaintsTheScreen) {
   PtySession session;
   ToMenu(session);
