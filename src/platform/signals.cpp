@@ -78,6 +78,9 @@ SignalEvents::SignalEvents() {
 }
 
 SignalEvents::~SignalEvents() {
+  // Signals nobody will handle now are dropped, not delivered with their default action.
+  while (Next()) {
+  }
   fd_.reset();
   const sigset_t set = EventSet();
   ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
