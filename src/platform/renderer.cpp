@@ -106,7 +106,7 @@ void Renderer::Present(const Frame& frame) {
     pen_.reset();
     for (Shown& s : shown_) s.known = false;
   }
-  EmitScrolls(body);
+  EmitScrolls(frame, body);
   EmitCells(frame, body);
 
   std::string out;
@@ -122,16 +122,25 @@ void Renderer::Present(const Frame& frame) {
   if (!out.empty()) sink_.Write(out);
 }
 
-void Renderer::EmitScrolls(std::string& out) {
+void Renderer::EmitScrolls(const Frame& frame, std::string& out) {
   const int n = pendingScrolls_;
   pendingScrolls_ = 0;
-  if (n == 0) return;
+  if (n == 0 || n >= kTextWindowBottom) return;  // nothing to keep: the cells are redrawn
   constexpr int window = kTextWindowBottom;
-  // What the terminal shows moves up with its own scroll; the rows that come in are redrawn.
+  // The terminal's own scroll pays only when more of what it shows then matches the frame
+  // (a screen that is cleared and redrawn after the scroll gains nothing).
+  int kept = 0, moved = 0;
+  for (int row = 1; row <= window - n; ++row)
+    for (int column = 1; column <= kColumns; ++column) {
+      const Shown& below = shown(row + n, column);
+      const Shown& here = shown(row, column);
+      moved += below.known && below.cell == frame.at(row, column) ? 1 : 0;
+      kept += here.known && here.cell == frame.at(row, column) ? 1 : 0;
+    }
+  if (moved <= kept) return;
   for (int row = 1; row <= window; ++row)
     for (int column = 1; column <= kColumns; ++column)
       shown(row, column) = row + n <= window ? shown(row + n, column) : Shown{};
-  if (n >= window) return;  // all redrawn anyway
   if (!regionSet_) {
     out += kTextWindowRegion;  // also homes the cursor
     regionSet_ = true;
@@ -170,10 +179,14 @@ void Renderer::EmitCursor(const Frame& frame, std::string& out) {
     out += frame.cursorShape == CursorShape::Block ? "\x1b[2 q" : "\x1b[4 q";
     shape_ = frame.cursorShape;
   }
+  // A new input starts (the cursor appears, or on another row): what is typed next takes the
+  // prompt's colours, which a character under the cursor shows (a blank's colours may be older),
+  // so the pen is set now and not with the first typed byte.
+  if (!last_ || !last_->cursorShown || last_->cursorRow != frame.cursorRow) {
+    const Cell& under = frame.at(frame.cursorRow, column);
+    if (under.character != ' ' && under.character != 0 && under.character != 255) SetAttribute(under.attribute, out);
+  }
   if (!cursorVisible_) {
-    // An input starts: what is typed next usually takes the colours of the cell the cursor
-    // stands on (the prompt's colours), so the pen is set now, not with every typed byte.
-    if (!last_ || !last_->cursorShown) SetAttribute(frame.at(frame.cursorRow, column).attribute, out);
     out += kShowCursor;
     cursorVisible_ = true;
   }

@@ -57,7 +57,7 @@ class Renderer final : public console::Display {
     bool known = false;
   };
 
-  void EmitScrolls(std::string& out);
+  void EmitScrolls(const console::Frame& frame, std::string& out);
   void EmitCells(const console::Frame& frame, std::string& out);
   void EmitCursor(const console::Frame& frame, std::string& out);
   void MoveTo(int row, int column, std::string& out);

@@ -55,6 +55,9 @@ bool SameModes(const termios& a, const termios& b) {
 
 PtySession::PtySession(PtyOptions options)
     : screen_(options.rows, options.columns), keyboardProtocol_(options.keyboardProtocol) {
+  // The cursor starts hidden: one seen later was shown by the program (while it waits for a
+  // key, and at its end).
+  screen_.Feed("\x1b[?25l");
   int master = -1, slave = -1;
   winsize size{};
   size.ws_row = static_cast<unsigned short>(options.rows);
@@ -81,6 +84,12 @@ PtySession::PtySession(PtyOptions options)
   pid_ = ::fork();
   if (pid_ < 0) throw std::runtime_error("fork failed");
   if (pid_ == 0) {
+    // As a terminal starts its shell: default signal actions, nothing blocked, whatever the
+    // test runner inherited.
+    for (int signal = 1; signal < NSIG; ++signal) ::signal(signal, SIG_DFL);
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
     const rlimit noCore{0, 0};
     ::setrlimit(RLIMIT_CORE, &noCore);  // SIGQUIT would leave a core file
     ::setsid();
