@@ -1,7 +1,6 @@
-// TEMPORARY: stand-ins for the number formatting, item reading and printer channel until they
+// TEMPORARY: stand-ins for the item reading and printer channel until they
 // are merged from main. Delete this file after the merge.
 #include "console/item_reader.hpp"
-#include "console/number_format.hpp"
 #include "console/printer.hpp"
 
 #include <charconv>
@@ -26,8 +25,6 @@ NumberItem ReadNumberItem(std::string_view line) {
   return {ItemStatus::Ok, value};
 }
 
-Text FormatPlain(Number value) { return " " + std::to_string(static_cast<int>(value)); }
-Text FormatPicture(std::string_view, Number value) { return std::to_string(static_cast<int>(value)); }
 
 PrinterChannel::PrinterChannel(PrinterDevice& device, std::function<void()> beforeWrite)
     : device_(device), beforeWrite_(std::move(beforeWrite)) {}
