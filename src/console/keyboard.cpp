@@ -1,5 +1,7 @@
 #include "console/keyboard.hpp"
 
+#include <algorithm>
+
 #include "console/program_end.hpp"
 
 namespace console {
@@ -65,13 +67,15 @@ std::optional<Key> Keyboard::NextKey(bool wait) {
 
 bool Keyboard::KeyWaiting() {
   if (expansionNext_ < expansion_.size() || peeked_) return true;
-  peeked_ = source_.PollKey();
-  if (peeked_) {
-    const Key key = *peeked_;
-    if (key.kind == Key::Kind::Terminate) peeked_.reset();
-    StopOnSignal(key);
+  // A key that a read would discard does not count: the reader would wait after all.
+  while (const std::optional<Key> key = source_.PollKey()) {
+    StopOnSignal(*key);
+    if (!Discarded(*key)) {
+      peeked_ = key;
+      return true;
+    }
   }
-  return peeked_.has_value();
+  return false;
 }
 
 Text Keyboard::PollKey() {
@@ -96,6 +100,15 @@ void Keyboard::DiscardWaiting() {
   expansionNext_ = 0;
   peeked_.reset();
   while (const std::optional<Key> key = source_.PollKey()) StopOnSignal(*key);
+}
+
+std::strong_ordering CompareText(std::string_view a, std::string_view b) {
+  const std::size_t common = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < common; ++i) {
+    const auto x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+    if (x != y) return x <=> y;
+  }
+  return a.size() <=> b.size();
 }
 
 }  // namespace console

@@ -172,6 +172,18 @@ TEST(EditLine, TheScreenIsShownOnlyWhenTheEditorWaits) {
   EXPECT_EQ(console.screen().consoleColumn(), 30);
 }
 
+TEST(EditLine, AnUnlistedKeyTypedAheadDoesNotHideTheScreenFromTheNextWait) {
+  RecordingDisplay display;
+  BurstKeys keys(display);
+  testing_support::RecordingPrinter printer;
+  console::Console console(display, keys, printer);
+  keys.Burst({Key::Char('a'), Key::Char('b'), kAltBackspace}).Burst({kEnter});
+  EXPECT_EQ(console::EditLine(console.screen(), console.keyboard()), "ab");
+  ASSERT_EQ(keys.seen.size(), 2u);
+  EXPECT_EQ(testing_support::CellText(keys.seen[1], 1, 1, 2), "ab");
+  EXPECT_TRUE(keys.seen[1].cursorShown);
+}
+
 TEST(EditLine, WrapsAtColumnEightyWithTheCursorOnABlank) {
   TestConsole t;
   t.console.ClearScreen();

@@ -386,4 +386,19 @@ TEST_F(ScreenFixture, HandBackRestoresColoursAndRowTwentyFive) {
   EXPECT_EQ(display.last.cursorColumn, 1);
 }
 
+TEST(NumbersOnScreen, PlainNumbersFitWithTheirBlankPicturesDoNot) {
+  testing_support::TestConsole t;
+  t.console.Locate(2, 75);
+  t.console.PutNumber(12.5f);  // " 12.5 " just fits in columns 75 to 80
+  EXPECT_EQ(t.Cells(2, 75, 6), " 12.5 ");
+  t.console.Locate(3, 76);
+  t.console.PutNumber(12.5f);
+  EXPECT_EQ(t.Cells(4, 1, 6), " 12.5 ");
+  EXPECT_EQ(t.Row(3), "");
+  t.console.Locate(5, 76);
+  t.console.PutPicture("##,###.##", 1234.5f);
+  EXPECT_EQ(t.Cells(5, 76, 5), " 1,23");
+  EXPECT_EQ(t.Cells(6, 1, 4), "4.50");
+}
+
 }  // namespace
