@@ -19,6 +19,15 @@ std::string RowText(const console::Frame& frame, int row) {
   return text;
 }
 
+std::string ScreenDump(const console::Frame& frame) {
+  std::string dump;
+  for (int row = 1; row <= console::kRows; ++row) {
+    const std::string number = std::to_string(row);
+    dump += std::string(3 - number.size(), ' ') + number + "|" + RowText(frame, row) + "\n";
+  }
+  return dump;
+}
+
 bool AllAttribute(const console::Frame& frame, int row, int column, int length, std::uint8_t attribute) {
   for (int c = column; c < column + length; ++c)
     if (frame.at(row, c).attribute != attribute) return false;

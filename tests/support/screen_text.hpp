@@ -20,6 +20,8 @@ namespace testing_support {
 std::string CellText(const console::Frame& frame, int row, int column, int length);
 // A whole row without its trailing blanks.
 std::string RowText(const console::Frame& frame, int row);
+// All 25 rows, trailing blanks dropped, numbered: for failure messages.
+std::string ScreenDump(const console::Frame& frame);
 // Whether `length` cells from (row, column) all have the attribute.
 bool AllAttribute(const console::Frame& frame, int row, int column, int length, std::uint8_t attribute);
 
@@ -61,6 +63,7 @@ struct TestConsole {
   std::uint8_t Attr(int row, int column) const { return frame().at(row, column).attribute; }
   int CursorRow() const { return frame().cursorRow; }
   int CursorColumn() const { return frame().cursorColumn; }
+  std::string Dump() const { return ScreenDump(frame()); }
 
   // Runs the application through the program's end.
   console::ProgramOutcome Run(const std::function<void(console::Console&)>& application) {
