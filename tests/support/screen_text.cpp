@@ -2,12 +2,8 @@
 
 namespace testing_support {
 
-// TEMPORARY: pulls in temporary_stubs.cpp until the real modules are merged.
-extern int temporaryStubsLinked;
-
 std::string CellText(const console::Frame& frame, int row, int column, int length) {
   std::string text;
-  if (temporaryStubsLinked != 0) return text;  // TEMPORARY, see above
   for (int c = column; c < column + length && c <= console::kColumns; ++c)
     text.push_back(static_cast<char>(frame.at(row, c).character));
   return text;

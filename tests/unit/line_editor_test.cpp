@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/screen_text.hpp"
+#include "support/temporary_stubs.hpp"  // TEMPORARY
 
 namespace {
 

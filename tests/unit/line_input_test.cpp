@@ -5,6 +5,7 @@
 #include <string>
 
 #include "support/screen_text.hpp"
+#include "support/temporary_stubs.hpp"  // TEMPORARY
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "console/closing.hpp"
 #include "console/program_end.hpp"
 #include "support/screen_text.hpp"
+#include "support/temporary_stubs.hpp"  // TEMPORARY
 
 namespace {
 

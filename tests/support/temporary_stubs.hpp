@@ -1,5 +1,7 @@
-// TEMPORARY: stand-ins for the item reading and printer channel until they
-// are merged from main. Delete this file after the merge.
+#pragma once
+// TEMPORARY: stand-ins for the item reading and printer channel until they are merged from
+// main; included by one file of each test program that builds a Console, so that no other
+// program links them. Delete this file and its includes after the merge.
 #include "console/item_reader.hpp"
 #include "console/printer.hpp"
 
@@ -47,8 +49,3 @@ void PrinterChannel::Close() {
 }
 
 }  // namespace console
-
-namespace testing_support {
-// TEMPORARY: referenced from screen_text.cpp so that the linker takes this file in.
-int temporaryStubsLinked = 0;
-}  // namespace testing_support
