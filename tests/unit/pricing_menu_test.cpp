@@ -149,9 +149,9 @@ TEST(MainMenu, CtrlTAtAnEarlierInputStillGivesTheBar) {
   PastTitle(run.keys).Line("1").Line("N").Press(Key::Char(20)).Snap().Line("A").Line("1").Line("1").Line("N");
   run.keys.Snap().Line("5");
   run.Run();
-  ASSERT_EQ(2u, run.keys.snaps.size());
-  EXPECT_EQ('1', run.snap(0).at(25, 1).character);  // the key line was on
-  EXPECT_EQ("", Check(run.snap(1), {{25, 1, kQuickSelect, 0x4F}, {24, 1, std::string(80, ' '), 0x4F}}));
+  ASSERT_EQ(3u, run.keys.snaps.size());
+  EXPECT_EQ('1', run.snap(1).at(25, 1).character);  // the key line was on
+  EXPECT_EQ("", Check(run.snap(2), {{25, 1, kQuickSelect, 0x4F}, {24, 1, std::string(80, ' '), 0x4F}}));
   EXPECT_EQ(0, run.outcome.exitStatus);
   EXPECT_EQ("", Check(run.last(), {kFarewell}));
 }
