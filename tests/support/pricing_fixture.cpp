@@ -18,7 +18,12 @@ MarkedKeys& MarkedKeys::Press(Key key) {
 }
 
 MarkedKeys& MarkedKeys::Snap() {
-  script_.emplace_back(Mark{});
+  script_.emplace_back(Mark{true});
+  return *this;
+}
+
+MarkedKeys& MarkedKeys::Pause() {
+  script_.emplace_back(Mark{false});
   return *this;
 }
 
@@ -28,8 +33,10 @@ Key MarkedKeys::WaitKey() {
   lowestStack = std::min(lowestStack, address);
   highestStack = std::max(highestStack, address);
   while (!script_.empty() && std::holds_alternative<Mark>(script_.front())) {
-    snaps.push_back(display_.last);
-    if (onSnap) onSnap();
+    if (std::get<Mark>(script_.front()).keepFrame) {
+      snaps.push_back(display_.last);
+      if (onSnap) onSnap();
+    }
     script_.pop_front();
   }
   if (script_.empty()) {
@@ -57,19 +64,6 @@ PricingRun::PricingRun(bool keyPrompt)
 console::ProgramOutcome PricingRun::Run() {
   outcome = console::RunProgram(*console, pricing::Run);
   return outcome;
-}
-
-std::string CellText(const console::Frame& frame, int row, int column, int length) {
-  std::string text;
-  for (int c = column; c < column + length && c <= console::kColumns; ++c)
-    text.push_back(static_cast<char>(frame.at(row, c).character));
-  return text;
-}
-
-std::string RowText(const console::Frame& frame, int row) {
-  std::string text = CellText(frame, row, 1, console::kColumns);
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
 }
 
 std::uint8_t Attr(const console::Frame& frame, int row, int column) { return frame.at(row, column).attribute; }

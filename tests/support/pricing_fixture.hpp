@@ -12,6 +12,7 @@
 
 #include "console/console.hpp"
 #include "support/doubles.hpp"
+#include "support/screen_text.hpp"
 
 namespace testing_support {
 
@@ -28,6 +29,8 @@ class MarkedKeys final : public console::KeySource {
   MarkedKeys& Press(Key key);
   MarkedKeys& Fn(int n) { return Press(Key::Ext(static_cast<std::uint8_t>(58 + n))); }  // F1..F10
   MarkedKeys& Snap();
+  // A mark that keeps no frame: only a pause in the typing.
+  MarkedKeys& Pause();
 
   Key WaitKey() override;
   std::optional<Key> PollKey() override;
@@ -41,7 +44,9 @@ class MarkedKeys final : public console::KeySource {
   std::size_t remaining() const { return script_.size(); }
 
  private:
-  struct Mark {};
+  struct Mark {
+    bool keepFrame = true;
+  };
   const RecordingDisplay& display_;
   std::deque<std::variant<Key, Mark>> script_;
 };
@@ -71,10 +76,6 @@ class PricingRun {
 // Scripts for the way in: the title's Enter, then the menu choice.
 inline MarkedKeys& PastTitle(MarkedKeys& keys) { return keys.Line("").Snap(); }
 
-// The characters of `length` cells from (row, column).
-std::string CellText(const console::Frame& frame, int row, int column, int length);
-// The whole row, trailing blanks removed.
-std::string RowText(const console::Frame& frame, int row);
 std::uint8_t Attr(const console::Frame& frame, int row, int column);
 // 0 when every one of `length` cells from (row, column) has `attribute`, else the first column that has not.
 int AttrMismatch(const console::Frame& frame, int row, int column, int length, std::uint8_t attribute);

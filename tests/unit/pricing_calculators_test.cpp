@@ -34,6 +34,8 @@ struct CalculatorRun {
   std::vector<CellsAt> expected;
 };
 
+void PrintTo(const CalculatorRun& c, std::ostream* os) { *os << c.name; }
+
 class Calculator : public ::testing::TestWithParam<CalculatorRun> {};
 
 TEST_P(Calculator, ShowsFormInputsAndResults) {
@@ -189,6 +191,8 @@ struct ArithmeticError {
   const char* message;
   int enterRow;
 };
+
+void PrintTo(const ArithmeticError& e, std::ostream* os) { *os << e.name; }
 
 class CalculatorError : public ::testing::TestWithParam<ArithmeticError> {};
 

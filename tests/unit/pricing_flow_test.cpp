@@ -19,9 +19,9 @@ TEST(ScreenLoop, ManyTransitionsDoNotGrowTheStack) {
     run.keys.Line("1").Line("N");                                  // menu, printed copy, calculator
     run.keys.Line("A").Line("1").Line("1").Line("Y");              // another item: the calculator again
     run.keys.Line("A").Line("1").Line("1").Line("N");              // back to the menu
-    run.keys.Line("6").Line("");                                   // menu help and back
-    run.keys.Line("7").Line("");                                   // calculator help into the calculator
-    run.keys.Line("7").Line("");                                   // the description opens the help again
+    run.keys.Line("6").Line("").Pause();                           // menu help and back
+    run.keys.Line("7").Line("").Pause();                           // calculator help into the calculator
+    run.keys.Line("7").Line("").Pause();                           // the description opens the help again
     run.keys.Line("B").Line("2").Line("2").Line("N");              // and back to the menu
   }
   run.keys.Line("5");

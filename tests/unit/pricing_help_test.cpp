@@ -46,6 +46,8 @@ const Page kPages[] = {
      "M A R K D O W N"},
 };
 
+void PrintTo(const Page& p, std::ostream* os) { *os << p.name; }
+
 class HelpPage : public ::testing::TestWithParam<Page> {};
 
 TEST_P(HelpPage, DrawsItsFrameAndWaitsBelowIt) {

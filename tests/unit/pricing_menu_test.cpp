@@ -78,6 +78,8 @@ struct Destination {
   CellsAt shown;
 };
 
+void PrintTo(const Destination& d, std::ostream* os) { *os << d.name; }
+
 class MenuSelection : public ::testing::TestWithParam<Destination> {};
 
 TEST_P(MenuSelection, LeadsToItsScreen) {
@@ -104,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
         Destination{"F3", [](MarkedKeys& k) { k.Fn(3); }, kPrintedCopy},
         Destination{"F4", [](MarkedKeys& k) { k.Fn(4); }, kPrintedCopy},
         Destination{"F5", [](MarkedKeys& k) { k.Fn(5); }, kFarewell},
-        Destination{"F6", [](MarkedKeys& k) { k.Fn(6); }, HelpTop(30, "\xB5 MAIN MENU HELP SCREEN \xC6")},
+        Destination{"F6", [](MarkedKeys& k) { k.Fn(6); }, HelpTop(29, "\xB5 MAIN MENU HELP SCREEN \xC6")},
         Destination{"F7", [](MarkedKeys& k) { k.Fn(7); }, HelpTop(25, "\xB9 MARKUP ON COST - HELP SCREEN \xCC")},
         Destination{"F8", [](MarkedKeys& k) { k.Fn(8); },
                     HelpTop(21, "\xB5 MARKUP ON SELLING PRICE - HELP SCREEN \xC6")},

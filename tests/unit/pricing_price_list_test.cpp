@@ -62,7 +62,7 @@ TEST(PriceList, KeysTypedAfterTheReadyEnterAreDrained) {
 
 // Runs one markup-on-cost item with a printed copy and returns the bytes after the heading.
 std::string MarkupOnCostItem(PricingRun& run, const std::string& description) {
-  PastTitle(run.keys).Line("1").Line("Y").Line("").Line(description).Line("19.99").Line("25").Snap().Line("Y");
+  PastTitle(run.keys).Line("1").Line("Y").Line("").Pause().Line(description).Line("19.99").Line("25").Snap().Line("Y");
   run.keys.Line("N").Snap().Line("5");
   run.Run();
   return run.printed().substr(Heading("MARKUP ON COST", {kMarkupHeading}).size());
@@ -90,7 +90,7 @@ TEST(PriceList, LongDescriptionPushesTheCostToTheNextLine) {
 
 TEST(PriceList, MarkdownLineCarriesTheMarkdownPercentAndTheNewSellingPrice) {
   PricingRun run;
-  PastTitle(run.keys).Line("4").Line("Y").Line("").Line("Y").Line("50").Line("100").Line("10").Line("Y").Line("N");
+  PastTitle(run.keys).Line("4").Line("Y").Line("").Pause().Line("Y").Line("50").Line("100").Line("10").Line("Y").Line("N");
   run.keys.Line("5");
   run.Run();
   const std::vector<std::string> lines = PrintedLines(run.printed());
@@ -103,7 +103,7 @@ TEST(PriceList, MarkdownLineCarriesTheMarkdownPercentAndTheNewSellingPrice) {
 
 TEST(PriceList, DeterminePresentMarkupLineUsesPicturesForThePercentages) {
   PricingRun run;
-  PastTitle(run.keys).Line("3").Line("Y").Line("").Line("X").Line("75").Line("100").Line("Y").Line("N").Line("5");
+  PastTitle(run.keys).Line("3").Line("Y").Line("").Pause().Line("X").Line("75").Line("100").Line("Y").Line("N").Line("5");
   run.Run();
   const std::vector<std::string> lines = PrintedLines(run.printed());
   ASSERT_EQ(9u, lines.size());
@@ -114,7 +114,7 @@ TEST(PriceList, DeterminePresentMarkupLineUsesPicturesForThePercentages) {
 
 TEST(PriceList, SeveralItemsOneHeadingAndOnlyTheOnesAgreedTo) {
   PricingRun run;
-  PastTitle(run.keys).Line("2").Line("Y").Line("");
+  PastTitle(run.keys).Line("2").Line("Y").Line("").Pause();
   run.keys.Line("A").Line("60").Line("100").Line("Y").Line("Y");    // printed
   run.keys.Line("B").Line("1").Line("2").Line("N").Line("Y");       // not printed
   run.keys.Line("C").Line("75").Line("100").Line("y").Line("N");    // printed
@@ -131,7 +131,7 @@ TEST(PriceList, SeveralItemsOneHeadingAndOnlyTheOnesAgreedTo) {
 
 TEST(PriceList, JobEndsWhenTheMenuIsShownAgain) {
   PricingRun run;
-  PastTitle(run.keys).Line("1").Line("Y").Line("").Line("A").Line("1").Line("1").Snap().Line("Y").Line("N").Snap();
+  PastTitle(run.keys).Line("1").Line("Y").Line("").Pause().Line("A").Line("1").Line("1").Snap().Line("Y").Line("N").Snap();
   run.keys.Line("5");
   run.Run();
   ASSERT_EQ(3u, run.jobEndsAtSnap.size());
@@ -144,8 +144,8 @@ TEST(PriceList, JobEndsWhenTheMenuIsShownAgain) {
 
 TEST(PriceList, HelpPageLeadsInWithoutAHeadingYetItemsStillPrint) {
   PricingRun run;
-  PastTitle(run.keys).Line("1").Line("Y").Line("").Line("A").Line("1").Line("1").Line("N").Line("N");
-  run.keys.Line("7").Line("").Line("B").Line("2").Line("2").Line("Y").Line("N").Line("5");
+  PastTitle(run.keys).Line("1").Line("Y").Line("").Pause().Line("A").Line("1").Line("1").Line("N").Line("N");
+  run.keys.Line("7").Line("").Pause().Line("B").Line("2").Line("2").Line("Y").Line("N").Line("5");
   run.Run();
   const std::vector<std::string> lines = PrintedLines(run.printed());
   ASSERT_EQ(8u, lines.size());  // one heading (6 lines) and one item
