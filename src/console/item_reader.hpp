@@ -25,6 +25,9 @@ struct NumberItem {
 };
 
 TextItem ReadTextItem(std::string_view line);
+
+// A number that cannot be stored, or a suffix that does not fit it, is reported before the
+// rest of the line is looked at. The value is 0 unless the status is Ok, never infinite or NaN.
 NumberItem ReadNumberItem(std::string_view line);
 
 }  // namespace console

@@ -3,8 +3,8 @@
 // single precision once, when its result is stored. Division by zero and a stored value
 // beyond the single range are run-time errors; no infinity or NaN is ever stored.
 #include <limits>
-#include <source_location>
 
+#include "console/program_end.hpp"
 #include "console/text.hpp"
 
 namespace console {
@@ -16,9 +16,9 @@ static_assert(std::numeric_limits<Number>::digits == 24 && std::numeric_limits<N
               "float must be IEEE single precision");
 
 // Rounds to the nearest Number; "Overflow" when that is beyond the single range or not a number.
-Number Store(Extended value, std::source_location where = std::source_location::current());
+Number Store(Extended value, SourcePlace where = SourcePlace::Here());
 
 // a / b; "Division by zero" for a non-zero a over zero, "Overflow" for zero over zero.
-Extended Divide(Extended a, Extended b, std::source_location where = std::source_location::current());
+Extended Divide(Extended a, Extended b, SourcePlace where = SourcePlace::Here());
 
 }  // namespace console

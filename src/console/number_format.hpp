@@ -16,7 +16,8 @@ struct DecimalDigitsResult {
 };
 
 DecimalDigitsResult DecimalDigits(Number value);
-// digits and exponent rounded to n significant digits (first dropped digit decides).
+// digits and exponent rounded to n significant digits (first dropped digit decides); the sign
+// is kept, also when the digits round to zero, because a picture shows the value's own sign.
 DecimalDigitsResult RoundDigits(const DecimalDigitsResult& digits, int n);
 
 Text FormatPlain(Number value);

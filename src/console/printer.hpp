@@ -2,6 +2,7 @@
 // The printer channel: text, plain-number and picture items, tab stops and line ends, the
 // print column and the 80-column wrap, over a printer device opened by the first byte.
 // A device failure raises the matching run-time error.
+#include <cstdint>
 #include <functional>
 #include <string_view>
 
@@ -29,6 +30,9 @@ class PrinterChannel {
   bool isOpen() const { return open_; }
 
  private:
+  // Opens the device for the first byte, hands it over, and keeps the column.
+  void Send(std::uint8_t byte);
+
   PrinterDevice& device_;
   std::function<void()> beforeWrite_;
   int column_ = 0;

@@ -18,15 +18,15 @@ std::string_view ErrorMessage(ErrorCode code) {
   return "Unprintable error";
 }
 
-std::uint32_t ErrorAddress(const std::source_location& where) {
+std::uint32_t ErrorAddress(const SourcePlace& where) {
   // The segment names the source file, the offset its line: stable from build to build.
   std::uint32_t hash = 2166136261u;
-  for (const char* p = where.file_name(); *p != '\0'; ++p) hash = (hash ^ static_cast<unsigned char>(*p)) * 16777619u;
+  for (const char* p = where.file; *p != '\0'; ++p) hash = (hash ^ static_cast<unsigned char>(*p)) * 16777619u;
   const std::uint32_t segment = (hash ^ (hash >> 16)) & 0xFFFFu;
-  return (segment << 16) | (where.line() & 0xFFFFu);
+  return (segment << 16) | (where.line & 0xFFFFu);
 }
 
-void RaiseError(ErrorCode code, std::source_location where) {
+void RaiseError(ErrorCode code, SourcePlace where) {
   throw ProgramStop{ProgramStop::Reason::Error, code, ErrorAddress(where), 0};
 }
 

@@ -2,7 +2,6 @@
 // How the program ends. RaiseError, BreakProgram and EndProgram throw ProgramStop; only the
 // run loop (RunProgram in console.hpp) catches it and then runs the closing sequence.
 #include <cstdint>
-#include <source_location>
 #include <string_view>
 
 namespace console {
@@ -20,8 +19,18 @@ enum class ErrorCode : int {
 
 std::string_view ErrorMessage(ErrorCode code);
 
-// The place an error arose, shown in the report as "SSSS:OOOO".
-std::uint32_t ErrorAddress(const std::source_location& where);
+// The place in the program where an error arose: the call site of the raising operation.
+// (Built on the compilers' own call-site builtins, which g++ and clang share.)
+struct SourcePlace {
+  const char* file = "";
+  unsigned line = 0;
+  static constexpr SourcePlace Here(const char* file = __builtin_FILE(), unsigned line = __builtin_LINE()) {
+    return SourcePlace{file, line};
+  }
+};
+
+// The place as shown in the report, "SSSS:OOOO".
+std::uint32_t ErrorAddress(const SourcePlace& where);
 
 // Deliberately not derived from std::exception, so no general handler swallows it.
 struct ProgramStop {
@@ -32,6 +41,6 @@ struct ProgramStop {
   int signal = 0;                                   // for Signal
 };
 
-[[noreturn]] void RaiseError(ErrorCode code, std::source_location where = std::source_location::current());
+[[noreturn]] void RaiseError(ErrorCode code, SourcePlace where = SourcePlace::Here());
 
 }  // namespace console

@@ -1,7 +1,9 @@
 #pragma once
 // Terminal bytes -> keys. A pure state machine: bytes and the time they arrived go in,
 // keys and the terminal's replies to the start-up queries come out. No I/O.
+#include <array>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -18,11 +20,13 @@ struct DecodedEvent {
     Key,                // key holds the key
     KittyFlags,         // the terminal answered the keyboard-protocol query (CSI ? flags u)
     DeviceAttributes,   // the terminal answered the primary device attributes request (CSI ? ... c)
-    CursorPosition,     // the terminal answered a cursor position report (CSI row ; col R)
+    CursorPosition,     // the terminal answered a cursor position report (CSI row ; col R);
+                        // xterm's Shift/Ctrl/Alt+F3 send the same bytes and are taken as this
   };
   Kind kind = Kind::Key;
   console::Key key{};
   int row = 0, column = 0;  // CursorPosition
+  int flags = 0;            // KittyFlags: the protocol's flags now in force
   friend bool operator==(const DecodedEvent&, const DecodedEvent&) = default;
 };
 
@@ -39,7 +43,8 @@ class KeyDecoder {
   explicit KeyDecoder(DecoderSettings settings = {});
   // Bytes that arrived at `now`; decoded events are appended to `out`.
   void Feed(std::span<const std::uint8_t> bytes, Clock::time_point now, std::vector<DecodedEvent>& out);
-  // No byte arrived until `now`: a lone ESC pending for kLoneEscape becomes the Esc key.
+  // No byte arrived until `now`: a lone ESC pending for kLoneEscape becomes the Esc key (ESC O
+  // alone Alt+O); a sequence that stalled as long after its last byte is dropped.
   void Tick(Clock::time_point now, std::vector<DecodedEvent>& out);
   // When Tick must be called, while an ESC waits for its sequence; none otherwise.
   std::optional<Clock::time_point> Deadline() const;
@@ -47,10 +52,34 @@ class KeyDecoder {
   void Finish(std::vector<DecodedEvent>& out);
 
  private:
+  // The longest sequence kept, ESC included; a longer one is skipped to its final byte.
+  static constexpr std::size_t kMaxSequence = 32;
+  enum class State : std::uint8_t {
+    Ground,
+    Escape,         // ESC: a sequence or Alt+key follows, or it is the Esc key
+    Csi,            // ESC [ and parameter or intermediate bytes
+    Ss3,            // ESC O and parameter bytes
+    LinuxFunction,  // ESC [ [
+    Overlong,       // a sequence too long to keep, skipped to its final byte
+  };
+
+  void Step(std::uint8_t byte, Clock::time_point now, std::vector<DecodedEvent>& out);
+  void Ground(std::uint8_t byte, std::vector<DecodedEvent>& out);
+  void Utf8(std::uint8_t byte, std::vector<DecodedEvent>& out);
+  void Escape(std::uint8_t byte, std::vector<DecodedEvent>& out);
+  void Collect(std::uint8_t byte);
+  // A pending ESC or sequence gets no further byte: decides what it was.
+  void Expire(std::vector<DecodedEvent>& out);
+
   DecoderSettings settings_;
-  std::vector<std::uint8_t> pending_;
-  Clock::time_point pendingSince_{};
-  std::vector<std::uint8_t> utf8_;
+  State state_ = State::Ground;
+  std::array<std::uint8_t, kMaxSequence> sequence_{};  // the bytes after ESC [ or ESC O
+  std::size_t sequenceLength_ = 0;
+  Clock::time_point pendingSince_{};  // when the last byte of the pending sequence arrived
+  // A multi-byte UTF-8 character being read.
+  char32_t utf8Value_ = 0;
+  std::uint8_t utf8Missing_ = 0, utf8Length_ = 0;
+  bool utf8Discard_ = false;  // typed with Alt: the character is no key
 };
 
 }  // namespace platform

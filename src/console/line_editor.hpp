@@ -1,0 +1,16 @@
+#pragma once
+// The line editor shared by the prompt inputs: edits one line of up to 255 bytes in place on
+// the screen, from the cursor, with the keyboard's editing keys.
+#include "console/keyboard.hpp"
+#include "console/screen.hpp"
+#include "console/text.hpp"
+
+namespace console {
+
+inline constexpr std::size_t kLineLimit = 255;
+
+// Returns the typed line when Enter is pressed, with the screen cursor where it stood then.
+// Ctrl+C and Ctrl+Break end the program (BreakProgram).
+Text EditLine(Screen& screen, Keyboard& keyboard);
+
+}  // namespace console

@@ -1,0 +1,199 @@
+#include "platform/key_decoder.hpp"
+
+#include "platform/key_sequences.hpp"
+#include "platform/key_tables.hpp"
+
+namespace platform {
+namespace {
+
+using console::Key;
+
+constexpr std::uint8_t kEsc = 0x1B;
+
+bool IsParameter(std::uint8_t b) { return b >= 0x30 && b <= 0x3F; }
+bool IsIntermediate(std::uint8_t b) { return b >= 0x20 && b <= 0x2F; }
+bool IsFinal(std::uint8_t b) { return b >= 0x40 && b <= 0x7E; }
+
+void EmitKey(Key key, std::vector<DecodedEvent>& out) { keys::Emit({keys::Outcome::Kind::Key, key}, out); }
+void EmitAltWith(char32_t typed, std::vector<DecodedEvent>& out) {
+  keys::Emit(keys::Resolve({keys::Named::Text, 0, typed}, keys::kAlt), out);
+}
+
+}  // namespace
+
+KeyDecoder::KeyDecoder(DecoderSettings settings) : settings_(settings) {}
+
+void KeyDecoder::Feed(std::span<const std::uint8_t> bytes, Clock::time_point now, std::vector<DecodedEvent>& out) {
+  if (bytes.empty()) return;
+  Tick(now, out);  // what waited too long was complete before these bytes came
+  for (const std::uint8_t byte : bytes) Step(byte, now, out);
+}
+
+void KeyDecoder::Tick(Clock::time_point now, std::vector<DecodedEvent>& out) {
+  const auto deadline = Deadline();
+  if (deadline && now >= *deadline) Expire(out);
+}
+
+std::optional<Clock::time_point> KeyDecoder::Deadline() const {
+  if (state_ == State::Ground) return std::nullopt;
+  return pendingSince_ + kLoneEscape;
+}
+
+void KeyDecoder::Finish(std::vector<DecodedEvent>& out) {
+  if (state_ != State::Ground) Expire(out);
+  utf8Missing_ = 0;
+  utf8Discard_ = false;
+}
+
+void KeyDecoder::Expire(std::vector<DecodedEvent>& out) {
+  const bool introducerOnly = sequenceLength_ == 0;
+  switch (state_) {
+    case State::Escape: EmitKey(Key::Char(27), out); break;
+    // ESC [ or ESC O alone was Alt with that key.
+    case State::Csi: if (introducerOnly) EmitAltWith('[', out); break;
+    case State::Ss3: if (introducerOnly) EmitAltWith('O', out); break;
+    default: break;  // the start of a sequence that never ended
+  }
+  state_ = State::Ground;
+  sequenceLength_ = 0;
+}
+
+void KeyDecoder::Step(std::uint8_t byte, Clock::time_point now, std::vector<DecodedEvent>& out) {
+  const auto abandon = [&] {  // a byte that cannot belong to the sequence: the sequence is dropped
+    state_ = State::Ground;
+    sequenceLength_ = 0;
+    if (byte == kEsc) {
+      state_ = State::Escape;
+      pendingSince_ = now;
+    } else {
+      Ground(byte, out);
+    }
+  };
+  switch (state_) {
+    case State::Ground:
+      if (utf8Missing_ > 0 && (byte & 0xC0) != 0x80) {  // a character broke off: it is dropped
+        utf8Missing_ = 0;
+        utf8Discard_ = false;
+      }
+      if (byte == kEsc && utf8Missing_ == 0) {
+        state_ = State::Escape;
+        pendingSince_ = now;
+      } else {
+        Ground(byte, out);
+      }
+      return;
+    case State::Escape:
+      pendingSince_ = now;
+      Escape(byte, out);
+      return;
+    case State::Csi:
+      pendingSince_ = now;
+      if (sequenceLength_ == 0 && byte == '[') {
+        state_ = State::LinuxFunction;
+      } else if (IsParameter(byte) || (IsIntermediate(byte) && byte != '$')) {
+        Collect(byte);
+      } else if (IsFinal(byte) || byte == '$') {  // rxvt ends its shifted keys with '$'
+        const bool privateReply = sequenceLength_ > 0 && sequence_[0] == '?';
+        if (byte == '$' && privateReply) return Collect(byte);
+        state_ = State::Ground;
+        keys::DecodeCsi({sequence_.data(), sequenceLength_}, byte, out);
+        sequenceLength_ = 0;
+      } else {
+        abandon();
+      }
+      return;
+    case State::Ss3:
+      pendingSince_ = now;
+      if (IsParameter(byte)) {
+        Collect(byte);
+      } else if (IsFinal(byte)) {
+        state_ = State::Ground;
+        keys::DecodeSs3({sequence_.data(), sequenceLength_}, byte, out);
+        sequenceLength_ = 0;
+      } else {
+        abandon();
+      }
+      return;
+    case State::LinuxFunction:
+      pendingSince_ = now;
+      if (!IsFinal(byte)) return abandon();
+      state_ = State::Ground;
+      keys::DecodeLinuxConsole(byte, out);
+      return;
+    case State::Overlong:
+      pendingSince_ = now;
+      if (IsFinal(byte)) {
+        state_ = State::Ground;
+      } else if (!IsParameter(byte) && !IsIntermediate(byte)) {
+        abandon();
+      }
+      return;
+  }
+}
+
+void KeyDecoder::Collect(std::uint8_t byte) {
+  if (sequenceLength_ + 2 >= kMaxSequence) {  // ESC and the introducer count too
+    state_ = State::Overlong;
+    sequenceLength_ = 0;
+    return;
+  }
+  sequence_[sequenceLength_++] = byte;
+}
+
+void KeyDecoder::Escape(std::uint8_t byte, std::vector<DecodedEvent>& out) {
+  state_ = State::Ground;
+  if (byte == '[' || byte == 'O') {
+    state_ = byte == '[' ? State::Csi : State::Ss3;
+    sequenceLength_ = 0;
+  } else if (byte == kEsc) {  // Esc, and another ESC starts
+    EmitKey(Key::Char(27), out);
+    state_ = State::Escape;
+  } else if (byte >= 0x80) {  // Alt with a typed character: the character is no key of its own
+    EmitKey(Key::Unknown(), out);
+    utf8Discard_ = true;
+    Utf8(byte, out);
+  } else if (byte < 0x20 || byte == 0x7F) {  // Alt with a control key (Alt+Backspace, Alt+Enter, ...)
+    EmitKey(Key::Unknown(), out);
+  } else {
+    EmitAltWith(byte, out);
+  }
+}
+
+void KeyDecoder::Ground(std::uint8_t byte, std::vector<DecodedEvent>& out) {
+  if (byte >= 0x80 || utf8Missing_ > 0) return Utf8(byte, out);
+  // The erase character is Backspace; of 8 and 127, the other is Ctrl+Backspace.
+  const std::uint8_t backspace = settings_.erase == 8 ? 8 : 127;
+  if (byte == 8 || byte == 127) return EmitKey(Key::Char(byte == backspace ? 8 : 127), out);
+  if (byte == 0) return EmitKey(Key::Ext(console::ext::CtrlTwo), out);
+  EmitKey(Key::Char(byte), out);
+}
+
+void KeyDecoder::Utf8(std::uint8_t byte, std::vector<DecodedEvent>& out) {
+  if (utf8Missing_ > 0) {  // a continuation byte (Step drops a character that broke off)
+    utf8Value_ = (utf8Value_ << 6) | (byte & 0x3F);
+    if (--utf8Missing_ > 0) return;
+    static constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    const bool valid = utf8Value_ >= kSmallest[utf8Length_] && utf8Value_ <= 0x10FFFF &&
+                       !(utf8Value_ >= 0xD800 && utf8Value_ <= 0xDFFF);
+    const bool discard = utf8Discard_;
+    utf8Discard_ = false;
+    if (valid && !discard) keys::Emit(keys::Resolve({keys::Named::Text, 0, utf8Value_}, 0), out);
+    return;
+  }
+  if (byte >= 0xC2 && byte <= 0xDF) {
+    utf8Length_ = 2;
+    utf8Value_ = byte & 0x1F;
+  } else if (byte >= 0xE0 && byte <= 0xEF) {
+    utf8Length_ = 3;
+    utf8Value_ = byte & 0x0F;
+  } else if (byte >= 0xF0 && byte <= 0xF4) {
+    utf8Length_ = 4;
+    utf8Value_ = byte & 0x07;
+  } else {  // a stray continuation byte or no UTF-8 at all: dropped
+    utf8Discard_ = false;
+    return;
+  }
+  utf8Missing_ = static_cast<std::uint8_t>(utf8Length_ - 1);
+}
+
+}  // namespace platform

@@ -1,0 +1,38 @@
+#pragma once
+// "LPT1" on Linux: the first printer that exists when the first byte goes out, a parallel
+// port, then a USB printer, then the default printer of CUPS. None of them is "Device
+// unavailable".
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/printer_device.hpp"
+
+namespace platform {
+
+class Lpt1Printer final : public console::PrinterDevice {
+ public:
+  static std::vector<std::string> DefaultDevicePaths();
+
+  // The character devices are tried in order before CUPS.
+  explicit Lpt1Printer(std::vector<std::string> devicePaths = DefaultDevicePaths());
+  ~Lpt1Printer() override;
+
+  std::optional<console::PrinterFailure> Open() override;
+  std::optional<console::PrinterFailure> Write(std::uint8_t byte) override;
+  std::optional<console::PrinterFailure> EndJob() override;
+  void NameJob(std::string_view name) override;
+  void Close() override;
+
+  // The printer that Open chose; null before.
+  const console::PrinterDevice* chosen() const { return chosen_.get(); }
+
+ private:
+  std::vector<std::string> devicePaths_;
+  std::optional<std::string> jobName_;
+  std::unique_ptr<console::PrinterDevice> chosen_;
+};
+
+}  // namespace platform
