@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "support/screen_text.hpp"
-#include "support/temporary_stubs.hpp"  // TEMPORARY
 
 namespace {
 

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "support/screen_text.hpp"
-#include "support/temporary_stubs.hpp"  // TEMPORARY
 
 namespace {
 

@@ -6,7 +6,6 @@
 #include "console/closing.hpp"
 #include "console/program_end.hpp"
 #include "support/screen_text.hpp"
-#include "support/temporary_stubs.hpp"  // TEMPORARY
 
 namespace {
 
@@ -186,6 +185,32 @@ TEST(ProgramEnd, ThePrinterIsClosedOnEveryWayOut) {
     });
     EXPECT_EQ(t.printer.closes, 1);
   }
+}
+
+TEST(ProgramEnd, APrinterFailureIsReportedBelowTheInput) {
+  TestConsole t;
+  t.printer.failOpen = console::PrinterFailure::OutOfPaper;
+  t.keys.Line("Y");
+  const ProgramOutcome outcome = t.Run([](Console& c) {
+    c.ClearScreen();
+    c.Locate(5, 1);
+    c.PromptInputText("PRINT THIS ITEM ? (Y/N) ");
+    c.PrinterPut("x");
+  });
+  EXPECT_EQ(outcome.exitStatus, 0);
+  EXPECT_EQ(t.Row(5), "PRINT THIS ITEM ? (Y/N) Y");
+  ExpectReport(t.Row(6), "Out of paper");
+  EXPECT_EQ(t.Row(7), "");
+  EXPECT_EQ(t.Row(8), kKeyPrompt);
+}
+
+TEST(Printing, TheScreenIsShownBeforeABytePrints) {
+  TestConsole t;
+  t.console.PutText("Ready the printer");
+  t.console.PrinterPut("x");
+  EXPECT_GE(t.display.presents, 1);
+  EXPECT_EQ(testing_support::RowText(t.display.last, 1), "Ready the printer");
+  EXPECT_EQ(t.printer.text(), "x");
 }
 
 TEST(ProgramEnd, ATerminationSignalEndsWithItsStatus) {

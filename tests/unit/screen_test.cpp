@@ -8,7 +8,6 @@
 #include "console/program_end.hpp"
 #include "support/doubles.hpp"
 #include "support/screen_text.hpp"
-#include "support/temporary_stubs.hpp"  // TEMPORARY
 
 namespace {
 
