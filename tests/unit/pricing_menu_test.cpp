@@ -118,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
                     HelpTop(20, "\xB5 MARKDOWN ON SELLING PRICE - HELP SCREEN \xC6")},
         // Not options: asked again at row 3, where the next line is typed.
         Destination{"NotOptions", [](MarkedKeys& k) { k.Line("01").Line("1.0").Line("x").Line(" 2 "); },
-                    CellsAt{12, 23, "DO YOU WANT A PRINTED COPY (Y/N) ?", 0x0F}}),
+                    kPrintedCopy}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MainMenu, RejectedSelectionIsTypedAgainOverRowThreeWithoutRedraw) {
