@@ -3,6 +3,7 @@
 #include <variant>
 
 #include "pricing/glyphs.hpp"
+#include "pricing/text_pieces.hpp"
 #include "pricing/price_list.hpp"
 #include "pricing/screen_kit.hpp"
 

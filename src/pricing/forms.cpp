@@ -1,6 +1,7 @@
 #include "pricing/forms.hpp"
 
 #include "pricing/glyphs.hpp"
+#include "pricing/text_pieces.hpp"
 
 namespace pricing {
 

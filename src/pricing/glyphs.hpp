@@ -1,10 +1,7 @@
 #pragma once
 // The code-page-437 bytes of the frame and arrow characters the screens draw, named so the
 // screen tables stay readable.
-#include <initializer_list>
 #include <string_view>
-
-#include "console/text.hpp"
 
 namespace pricing::glyph {
 
@@ -45,23 +42,3 @@ inline constexpr char kGuillemet = '\xAE';  // «
 inline constexpr std::string_view kArrowTail = "\xC4\xC4\xC4\xD9";
 
 }  // namespace pricing::glyph
-
-namespace pricing {
-
-// Joins pieces of text into one.
-inline console::Text Join(std::initializer_list<std::string_view> pieces) {
-  console::Text text;
-  for (const std::string_view piece : pieces) text.append(piece);
-  return text;
-}
-
-inline console::Text Repeat(char byte, int count) { return console::Text(static_cast<std::size_t>(count), byte); }
-
-// text followed by blanks up to width.
-inline console::Text PadRight(std::string_view text, int width) {
-  console::Text padded(text);
-  if (padded.size() < static_cast<std::size_t>(width)) padded.resize(static_cast<std::size_t>(width), ' ');
-  return padded;
-}
-
-}  // namespace pricing

@@ -1,6 +1,7 @@
 #include "pricing/help.hpp"
 
 #include "pricing/glyphs.hpp"
+#include "pricing/text_pieces.hpp"
 #include "pricing/screen_kit.hpp"
 
 namespace pricing {

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "pricing/glyphs.hpp"
+#include "pricing/text_pieces.hpp"
 #include "pricing/price_list.hpp"
 #include "pricing/screen_kit.hpp"
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "pricing/glyphs.hpp"
+#include "pricing/text_pieces.hpp"
 #include "pricing/screen_kit.hpp"
 
 namespace pricing {

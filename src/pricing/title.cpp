@@ -2,6 +2,7 @@
 
 #include "pricing/forms.hpp"
 #include "pricing/glyphs.hpp"
+#include "pricing/text_pieces.hpp"
 #include "pricing/screen_kit.hpp"
 #include "pricing/title_texts.hpp"
 
