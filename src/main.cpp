@@ -1,2 +1,1 @@
-// Placeholder until the terminal side lands.
 int main() { return 0; }

@@ -1,0 +1,83 @@
+#pragma once
+// The screen on an xterm-compatible terminal: each frame is compared with the one the terminal
+// shows, and only what changed goes out, as one write, with short cursor moves. Glyphs are the
+// UTF-8 forms of their code-page-437 characters, so no cell ever sends a control byte.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "console/display.hpp"
+#include "console/frame.hpp"
+
+namespace platform {
+
+// Where the renderer's bytes go: the terminal in the program, a recorder in tests.
+class OutputSink {
+ public:
+  virtual ~OutputSink() = default;
+  // One call per frame.
+  virtual void Write(std::string_view bytes) = 0;
+};
+
+class FdSink final : public OutputSink {
+ public:
+  explicit FdSink(int fd) : fd_(fd) {}
+  void Write(std::string_view bytes) override;
+
+ private:
+  int fd_;
+};
+
+enum class ColorMode : std::uint8_t { Ansi16, Truecolor };
+
+// Truecolor when the COLORTERM value says the terminal has it; the 16 ANSI colours otherwise.
+ColorMode ColorModeFor(const char* colorterm);
+
+class Renderer final : public console::Display {
+ public:
+  Renderer(OutputSink& sink, ColorMode mode) : sink_(sink), mode_(mode) {}
+
+  void Present(const console::Frame& frame) override;
+  void NoteScroll() override;
+  void Bell() override;
+
+  // The last frame again, in full, on a cleared terminal (after a resize or a stop).
+  void Repaint();
+  // Gives the terminal back: colours, scroll region, cursor shape, the cursor shown where the
+  // last frame had it.
+  void Restore();
+  // What a crash handler sends: the same, with the cursor below the screen.
+  static std::string_view CrashRestoreBytes();
+
+ private:
+  struct Shown {
+    console::Cell cell;
+    bool known = false;
+  };
+
+  void EmitScrolls(std::string& out);
+  void EmitCells(const console::Frame& frame, std::string& out);
+  void EmitCursor(const console::Frame& frame, std::string& out);
+  void MoveTo(int row, int column, std::string& out);
+  void SetAttribute(std::uint8_t attribute, std::string& out);
+  Shown& shown(int row, int column) { return shown_[static_cast<std::size_t>((row - 1) * console::kColumns + column - 1)]; }
+
+  OutputSink& sink_;
+  ColorMode mode_;
+  std::optional<console::Frame> last_;
+  std::array<Shown, console::kRows * console::kColumns> shown_{};
+  bool clearFirst_ = true;
+  int pendingScrolls_ = 0;
+  int pendingBells_ = 0;
+  bool regionSet_ = false;
+  // The terminal's cursor and pen; 0 or -1 where unknown. Column 81: past the edge, where a
+  // relative move is not to be trusted.
+  int row_ = 0, column_ = 0;
+  std::optional<std::uint8_t> pen_;  // the attribute the terminal writes in
+  bool cursorVisible_ = true;  // not known at start: hide it before the first drawing
+  std::optional<console::CursorShape> shape_;
+};
+
+}  // namespace platform

@@ -1,0 +1,163 @@
+#include "platform/terminal_keys.hpp"
+
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <string_view>
+
+#include <poll.h>
+#include <unistd.h>
+
+namespace platform {
+namespace {
+
+using console::Key;
+
+// The keyboard-protocol query, a cursor position report and the primary device attributes
+// request. Every terminal answers the last, so its answer ends the wait.
+constexpr std::string_view kStartQueries = "\x1b[?u\x1b[6n\x1b[c";
+constexpr std::string_view kPushProtocol = "\x1b[>1u";  // disambiguate the escape codes
+constexpr std::string_view kPopProtocol = "\x1b[<u";
+
+void WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+int MillisecondsUntil(Clock::time_point deadline) {
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+  return left.count() < 0 ? 0 : static_cast<int>(left.count());
+}
+
+}  // namespace
+
+TerminalKeys::TerminalKeys(int inputFd, bool inputIsTerminal, SignalEvents& signals, DecoderSettings settings,
+                           Hooks hooks)
+    : input_(inputFd),
+      inputIsTerminal_(inputIsTerminal),
+      signals_(signals),
+      hooks_(std::move(hooks)),
+      decoder_(settings) {}
+
+TerminalKeys::~TerminalKeys() { End(); }
+
+std::optional<CursorPlace> TerminalKeys::Start() {
+  if (!inputIsTerminal_) return std::nullopt;
+  WriteAll(input_, kStartQueries);
+  const auto deadline = Clock::now() + kQueryWait;
+  while (!attributesAnswered_ && !ended_ && terminatedBy_ == 0) {
+    const int left = MillisecondsUntil(deadline);
+    if (left == 0) break;
+    Pump(left);
+  }
+  if (protocolAnswered_ && terminatedBy_ == 0) {
+    WriteAll(input_, kPushProtocol);
+    protocolOn_ = true;
+  }
+  return cursorReport_;
+}
+
+void TerminalKeys::End() {
+  if (!protocolOn_) return;
+  WriteAll(input_, kPopProtocol);
+  protocolOn_ = false;
+}
+
+Key TerminalKeys::WaitKey() {
+  for (;;) {
+    if (terminatedBy_ != 0) return Key::Terminated(terminatedBy_);
+    if (!keys_.empty()) {
+      const Key key = keys_.front();
+      keys_.pop_front();
+      return key;
+    }
+    if (ended_) return Key::CtrlBreak();
+    const auto deadline = decoder_.Deadline();
+    Pump(deadline ? MillisecondsUntil(*deadline) : -1);
+  }
+}
+
+std::optional<Key> TerminalKeys::PollKey() {
+  if (terminatedBy_ != 0) return Key::Terminated(terminatedBy_);
+  if (keys_.empty() && !ended_) Pump(0);
+  if (terminatedBy_ != 0) return Key::Terminated(terminatedBy_);
+  if (keys_.empty()) return std::nullopt;
+  const Key key = keys_.front();
+  keys_.pop_front();
+  return key;
+}
+
+void TerminalKeys::Pump(int timeoutMs) {
+  std::array<pollfd, 2> fds{{{signals_.fd(), POLLIN, 0}, {ended_ ? -1 : input_, POLLIN, 0}}};
+  const int ready = ::poll(fds.data(), fds.size(), timeoutMs);
+  if (ready < 0) return;  // EINTR: the caller looks again
+  if ((fds[0].revents & POLLIN) != 0) HandleSignals();
+  if ((fds[1].revents & (POLLIN | POLLHUP | POLLERR)) != 0) ReadInput();
+  if (const auto deadline = decoder_.Deadline(); deadline && Clock::now() >= *deadline) {
+    decoder_.Tick(Clock::now(), events_);
+    TakeEvents();
+  }
+}
+
+void TerminalKeys::ReadInput() {
+  std::array<std::uint8_t, 4096> buffer{};
+  const ssize_t n = ::read(input_, buffer.data(), buffer.size());
+  if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
+  if (n <= 0) {
+    // The end of redirected input, or a terminal that hung up (EIO).
+    decoder_.Finish(events_);
+    ended_ = true;
+  } else {
+    decoder_.Feed(std::span<const std::uint8_t>(buffer.data(), static_cast<std::size_t>(n)), Clock::now(), events_);
+  }
+  TakeEvents();
+}
+
+void TerminalKeys::HandleSignals() {
+  while (const auto signal = signals_.Next()) {
+    switch (*signal) {
+      case SIGINT:
+        keys_.push_back(Key::CtrlBreak());
+        break;
+      case SIGTERM:
+      case SIGHUP:
+      case SIGQUIT:
+        if (terminatedBy_ == 0) terminatedBy_ = *signal;
+        break;
+      case SIGWINCH:
+        if (hooks_.repaint) hooks_.repaint();
+        break;
+      case SIGCONT:
+        if (hooks_.resume) hooks_.resume();
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+void TerminalKeys::TakeEvents() {
+  for (const DecodedEvent& event : events_) {
+    switch (event.kind) {
+      case DecodedEvent::Kind::Key:
+        keys_.push_back(event.key);
+        break;
+      case DecodedEvent::Kind::KittyFlags:
+        protocolAnswered_ = true;
+        break;
+      case DecodedEvent::Kind::DeviceAttributes:
+        attributesAnswered_ = true;
+        break;
+      case DecodedEvent::Kind::CursorPosition:
+        cursorReport_ = CursorPlace{event.row, event.column};
+        break;
+    }
+  }
+  events_.clear();
+}
+
+}  // namespace platform

@@ -1,0 +1,132 @@
+#include "support/vterm_screen.hpp"
+
+#include <array>
+
+#include <vterm.h>
+
+#include "platform/cp437.hpp"
+
+namespace testing_support {
+namespace {
+
+constexpr std::array<std::uint32_t, 16> kVga{0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
+                                             0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
+                                             0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+constexpr std::array<int, 8> kAnsiToProgram{0, 4, 2, 6, 1, 5, 3, 7};
+
+int ProgramColor(const VTermColor& color, bool& indexed) {
+  indexed = VTERM_COLOR_IS_INDEXED(&color);
+  if (VTERM_COLOR_IS_DEFAULT_FG(&color) || VTERM_COLOR_IS_DEFAULT_BG(&color)) return -1;
+  if (indexed) {
+    const int i = color.indexed.idx;
+    if (i >= 16) return -1;
+    return (i & 8) | kAnsiToProgram[static_cast<std::size_t>(i & 7)];
+  }
+  const std::uint32_t rgb = (std::uint32_t{color.rgb.red} << 16) | (std::uint32_t{color.rgb.green} << 8) | color.rgb.blue;
+  for (std::size_t i = 0; i < kVga.size(); ++i)
+    if (kVga[i] == rgb) return static_cast<int>(i);
+  return -1;
+}
+
+}  // namespace
+
+struct VtermCallbacks {
+  static int Damage(VTermRect rect, void* user) {
+    auto* self = static_cast<VtermScreen*>(user);
+    for (int r = rect.start_row; r < rect.end_row; ++r)
+      for (int c = rect.start_col; c < rect.end_col; ++c) self->damage_.insert({r + 1, c + 1});
+    return 1;
+  }
+  static int TermProp(VTermProp prop, VTermValue* value, void* user) {
+    auto* self = static_cast<VtermScreen*>(user);
+    if (prop == VTERM_PROP_CURSORVISIBLE) self->cursorVisible_ = value->boolean != 0;
+    if (prop == VTERM_PROP_CURSORSHAPE) {
+      switch (value->number) {
+        case VTERM_PROP_CURSORSHAPE_BLOCK: self->cursorShape_ = TerminalCursorShape::Block; break;
+        case VTERM_PROP_CURSORSHAPE_UNDERLINE: self->cursorShape_ = TerminalCursorShape::Underline; break;
+        case VTERM_PROP_CURSORSHAPE_BAR_LEFT: self->cursorShape_ = TerminalCursorShape::Bar; break;
+        default: self->cursorShape_ = TerminalCursorShape::Unknown;
+      }
+    }
+    return 1;
+  }
+  static int Bell(void* user) {
+    ++static_cast<VtermScreen*>(user)->bells_;
+    return 1;
+  }
+  static void Output(const char* bytes, size_t length, void* user) {
+    static_cast<VtermScreen*>(user)->replies_.append(bytes, length);
+  }
+};
+
+namespace {
+const VTermScreenCallbacks kScreenCallbacks{
+    .damage = VtermCallbacks::Damage,
+    .moverect = nullptr,
+    .movecursor = nullptr,
+    .settermprop = VtermCallbacks::TermProp,
+    .bell = VtermCallbacks::Bell,
+    .resize = nullptr,
+    .sb_pushline = nullptr,
+    .sb_popline = nullptr,
+};
+}  // namespace
+
+VtermScreen::VtermScreen(int rows, int columns) : vt_(vterm_new(rows, columns)), rows_(rows), columns_(columns) {
+  vterm_set_utf8(vt_, 1);
+  vterm_output_set_callback(vt_, VtermCallbacks::Output, this);
+  screen_ = vterm_obtain_screen(vt_);
+  vterm_screen_set_callbacks(screen_, &kScreenCallbacks, this);
+  vterm_screen_set_damage_merge(screen_, VTERM_DAMAGE_CELL);
+  vterm_screen_reset(screen_, 1);
+}
+
+VtermScreen::~VtermScreen() { vterm_free(vt_); }
+
+void VtermScreen::Feed(std::string_view bytes) {
+  vterm_input_write(vt_, bytes.data(), bytes.size());
+  vterm_screen_flush_damage(screen_);
+}
+
+void VtermScreen::Resize(int rows, int columns) {
+  rows_ = rows;
+  columns_ = columns;
+  vterm_set_size(vt_, rows, columns);
+  vterm_screen_flush_damage(screen_);
+}
+
+TerminalCell VtermScreen::at(int row, int column) const {
+  VTermScreenCell cell{};
+  vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell);
+  TerminalCell out;
+  out.unicode = cell.chars[0] == 0 ? U' ' : static_cast<char32_t>(cell.chars[0]);
+  out.cp437 = platform::UnicodeToCp437(out.unicode).value_or(0);
+  out.foreground = ProgramColor(cell.fg, out.foregroundIndexed);
+  out.background = ProgramColor(cell.bg, out.backgroundIndexed);
+  out.blink = cell.attrs.blink != 0;
+  return out;
+}
+
+std::string VtermScreen::Text(int row, int from, int to) const {
+  std::string text;
+  for (int c = from; c <= to; ++c) text += static_cast<char>(at(row, c).cp437);
+  return text;
+}
+
+int VtermScreen::cursorRow() const {
+  VTermPos pos{};
+  vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
+  return pos.row + 1;
+}
+
+int VtermScreen::cursorColumn() const {
+  VTermPos pos{};
+  vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
+  return pos.col + 1;
+}
+
+std::set<std::pair<int, int>> VtermScreen::TakeDamage() { return std::exchange(damage_, {}); }
+
+std::string VtermScreen::TakeReplies() { return std::exchange(replies_, {}); }
+
+}  // namespace testing_support

@@ -1,0 +1,70 @@
+#pragma once
+// A real terminal emulator in memory (libvterm): bytes in, cells, colours, the cursor and the
+// terminal's answers out. Rows and columns count from 1.
+#include <cstdint>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+
+struct VTerm;
+struct VTermScreen;
+
+namespace testing_support {
+
+struct TerminalCell {
+  char32_t unicode = U' ';  // a cell never written reads as a blank
+  std::uint8_t cp437 = 32;   // the code-page-437 byte whose glyph this is (0 when none)
+  int foreground = -1;       // the colour as the program numbers them, -1 when it is none of the 16
+  int background = -1;
+  bool foregroundIndexed = false;  // sent as one of the 16 ANSI colours (not 24-bit)
+  bool backgroundIndexed = false;
+  bool blink = false;
+  // The cell's attribute byte as the program makes them; 0xFFFF when a colour is unknown.
+  unsigned attribute() const {
+    if (foreground < 0 || background < 0 || background > 7) return 0xFFFF;
+    return static_cast<unsigned>((blink ? 0x80 : 0) | (background << 4) | foreground);
+  }
+};
+
+enum class TerminalCursorShape { Block, Underline, Bar, Unknown };
+
+class VtermScreen {
+ public:
+  explicit VtermScreen(int rows = 25, int columns = 80);
+  ~VtermScreen();
+  VtermScreen(const VtermScreen&) = delete;
+  VtermScreen& operator=(const VtermScreen&) = delete;
+
+  void Feed(std::string_view bytes);
+  void Resize(int rows, int columns);
+
+  TerminalCell at(int row, int column) const;
+  // The row's cells as code-page-437 bytes, columns `from` to `to`.
+  std::string Text(int row, int from = 1, int to = 80) const;
+  bool Contains(int row, std::string_view text) const { return Text(row).find(text) != std::string::npos; }
+
+  int cursorRow() const;
+  int cursorColumn() const;
+  bool cursorVisible() const { return cursorVisible_; }
+  TerminalCursorShape cursorShape() const { return cursorShape_; }
+  int bells() const { return bells_; }
+
+  // The cells written by the bytes fed since the last call.
+  std::set<std::pair<int, int>> TakeDamage();
+  // What the terminal answered to queries, since the last call.
+  std::string TakeReplies();
+
+ private:
+  friend struct VtermCallbacks;
+  VTerm* vt_;
+  VTermScreen* screen_;
+  int rows_, columns_;
+  bool cursorVisible_ = true;
+  TerminalCursorShape cursorShape_ = TerminalCursorShape::Block;
+  int bells_ = 0;
+  std::set<std::pair<int, int>> damage_;
+  std::string replies_;
+};
+
+}  // namespace testing_support

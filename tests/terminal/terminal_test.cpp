@@ -1,0 +1,301 @@
+// The built program in a pseudo-terminal behind a terminal emulator: what the user sees, the
+// keys of a real terminal, and the terminal given back on every way out.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <string>
+
+#include "support/pty_session.hpp"
+
+namespace {
+
+using namespace std::chrono_literals;
+using testing_support::PtyOptions;
+using testing_support::PtySession;
+using testing_support::TerminalCursorShape;
+using testing_support::VtermScreen;
+
+constexpr std::string_view kBar = "  QUICK SELECT     F1=[1]    F2=[2]    F3=[3]    F4=[4]    F5=[5]    F6=[HELP]  ";
+constexpr std::string_view kFarewell = "         YOU HAVE BEEN USING -TALLYCRAFTWORK- FROM QUORVELLMERCANTILE          ";
+constexpr std::string_view kPrintedCopy = "DO YOU WANT A PRINTED COPY (Y/N) ?";
+
+// Past the title screen to the main menu, waiting for its selection.
+void ToMenu(PtySession& session) {
+  ASSERT_TRUE(session.WaitForInput()) << "the title screen waits for Enter";
+  session.Send("\r");
+  ASSERT_TRUE(session.WaitForText(2, "SELECT OPTION BY NUMBER"));
+  ASSERT_TRUE(session.WaitUntil([](const VtermScreen& s) {
+    return s.cursorVisible() && s.cursorRow() == 3 && s.cursorColumn() == 2 && s.Contains(25, "QUICK SELECT");
+  }));
+}
+
+void ExpectModesGivenBack(const PtySession& session) {
+  EXPECT_TRUE(testing_support::SameModes(session.Modes(), session.modesAtStart()))
+      << "the terminal's modes are not those it had before the program started";
+}
+
+struct ColorCase {
+  const char* name;
+  std::vector<std::string> environment;
+  bool indexed;
+};
+
+class MenuColoursTest : public ::testing::TestWithParam<ColorCase> {};
+
+INSTANTIATE_TEST_SUITE_P(BothColorModes, MenuColoursTest,
+                         ::testing::Values(ColorCase{"Ansi16", {}, true},
+                                           ColorCase{"Truecolor", {"COLORTERM=truecolor"}, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(MenuColoursTest, MenuShowsItsCellsAndColours) {
+  PtyOptions options;
+  options.environment = GetParam().environment;
+  PtySession session(options);
+  ToMenu(session);
+  const VtermScreen& s = session.screen();
+
+  struct Expect {
+    int row, column;
+    std::string_view text;
+    int foreground, background;
+  };
+  const Expect expected[] = {
+      {2, 2, "SELECT OPTION BY NUMBER", 11, 0},
+      {3, 2, "#", 15, 0},
+      {4, 2, "\xC9\xCD\xCD\xCD\xCB", 14, 0},
+      {5, 2, "\xBA   \xBA MARKUP ON COST", 14, 0},
+      {5, 4, "1", 15, 0},
+      {13, 4, "5", 15, 0},
+      {13, 6, "\xBA QUIT PROGRAM - RETURN TO DOS", 14, 0},
+      {14, 2, "\xC8\xCD\xCD\xCD\xCA", 14, 0},
+      {25, 1, kBar, 15, 4},
+  };
+  for (const Expect& e : expected) {
+    EXPECT_EQ(s.Text(e.row, e.column, e.column + static_cast<int>(e.text.size()) - 1), e.text) << "row " << e.row;
+    for (int c = e.column; c < e.column + static_cast<int>(e.text.size()); ++c) {
+      const auto cell = s.at(e.row, c);
+      EXPECT_EQ(cell.foreground, e.foreground) << e.row << "," << c;
+      EXPECT_EQ(cell.background, e.background) << e.row << "," << c;
+      EXPECT_EQ(cell.foregroundIndexed, GetParam().indexed);
+    }
+  }
+  // Row 24 is the red band the bar's line end scrolled in; the rest of the screen is black.
+  for (int c = 1; c <= 80; ++c) {
+    EXPECT_EQ(s.at(24, c).background, 4) << "row 24, column " << c;
+    EXPECT_EQ(s.at(23, c).background, 0) << "row 23, column " << c;
+  }
+  EXPECT_TRUE(s.cursorVisible());
+  EXPECT_EQ(s.cursorShape(), TerminalCursorShape::Underline);
+}
+
+struct SelectionCase {
+  const char* name;
+  std::string keys;
+};
+
+class SelectionTest : public ::testing::TestWithParam<SelectionCase> {};
+
+INSTANTIATE_TEST_SUITE_P(FunctionKeysAndTyping, SelectionTest,
+                         ::testing::Values(SelectionCase{"F1", "\x1bOP"}, SelectionCase{"F4", "\x1bOS"},
+                                           SelectionCase{"F2WithModifierParameter", "\x1b[1;1Q"},
+                                           SelectionCase{"TypedWithBlanks", " 3 \r"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(SelectionTest, AsksForAPrintedCopy) {
+  PtySession session;
+  ToMenu(session);
+  session.Send(GetParam().keys);
+  ASSERT_TRUE(session.WaitForText(12, kPrintedCopy));
+  EXPECT_EQ(session.screen().Text(12, 23, 22 + static_cast<int>(kPrintedCopy.size())), kPrintedCopy);
+  EXPECT_EQ(session.screen().Text(25), std::string(80, ' ')) << "the bar went with the clear";
+}
+
+TEST(TerminalTest, RedoFromStartScrollsNothingAndReadsAgainOnRow6) {
+  PtySession session;
+  ToMenu(session);
+  session.Send("1,2\r");
+  ASSERT_TRUE(session.WaitForText(5, "Redo from start"));
+  EXPECT_TRUE(session.WaitUntil([](const VtermScreen& s) { return s.cursorRow() == 6 && s.cursorColumn() == 1; }));
+  EXPECT_TRUE(session.screen().Contains(2, "SELECT OPTION BY NUMBER"));
+}
+
+// Quit with F5 or by typing 5: the farewell line stays, the cursor below it, status 0, and the
+// terminal exactly as it was.
+TEST(TerminalTest, QuitLeavesTheFarewellAndGivesTheTerminalBack) {
+  for (const std::string keys : {"\x1b[15~", "5\r"}) {
+    SCOPED_TRACE(keys);
+    PtySession session;
+    ToMenu(session);
+    session.Send(keys);
+    const auto status = session.WaitForExit();
+    ASSERT_TRUE(status.has_value()) << "the program did not end";
+    EXPECT_TRUE(status->exited);
+    EXPECT_EQ(status->code, 0);
+    const VtermScreen& s = session.screen();
+    EXPECT_EQ(s.Text(1, 1, 79), kFarewell);
+    EXPECT_EQ(s.at(1, 1).foreground, 15);
+    EXPECT_EQ(s.at(1, 1).background, 1);
+    EXPECT_EQ(s.at(1, 80).background, 0);
+    EXPECT_EQ(s.Text(2), std::string(80, ' '));
+    EXPECT_EQ(s.Text(25), std::string(80, ' '));
+    EXPECT_TRUE(s.cursorVisible());
+    EXPECT_EQ(s.cursorRow(), 2);
+    EXPECT_EQ(s.cursorColumn(), 1);
+    EXPECT_EQ(s.cursorShape(), TerminalCursorShape::Block) << "the terminal's default shape";
+    ExpectModesGivenBack(session);
+    // The pen is reset: what the shell writes next has the terminal's own colours.
+    session.screen().Feed("$");
+    EXPECT_EQ(session.screen().at(2, 1).foreground, -1);
+    EXPECT_EQ(session.screen().at(2, 1).background, -1);
+  }
+}
+
+TEST(TerminalTest, CtrlCAtTheMenuBreaksAndWaitsForOneKey) {
+  PtySession session;
+  ToMenu(session);
+  session.Send("2\x03");
+  ASSERT_TRUE(session.WaitForText(4, "Hit any key to return to system"));
+  EXPECT_EQ(session.screen().Text(3, 2, 9), "2*Break*");
+  EXPECT_FALSE(session.WaitForExit(300ms).has_value()) << "ended without the key";
+  session.Send("x");
+  const auto status = session.WaitForExit();
+  ASSERT_TRUE(status.has_value());
+  EXPECT_TRUE(status->exited);
+  EXPECT_EQ(status->code, 0);
+  EXPECT_TRUE(session.screen().cursorVisible());
+  ExpectModesGivenBack(session);
+}
+
+TEST(TerminalTest, SigintIsCtrlBreak) {
+  PtySession session;
+  ToMenu(session);
+  session.Signal(SIGINT);
+  ASSERT_TRUE(session.WaitForText(3, "*Break*"));
+  ASSERT_TRUE(session.WaitForText(4, "Hit any key to return to system"));
+  session.Send("\r");
+  const auto status = session.WaitForExit();
+  ASSERT_TRUE(status.has_value());
+  EXPECT_EQ(status->code, 0);
+  ExpectModesGivenBack(session);
+}
+
+// A termination signal ends the program by that signal, with the terminal given back.
+TEST(TerminalTest, TerminationSignalsGiveTheTerminalBack) {
+  for (const int signal : {SIGTERM, SIGHUP, SIGQUIT}) {
+    SCOPED_TRACE(signal);
+    PtySession session;
+    ToMenu(session);
+    session.Signal(signal);
+    const auto status = session.WaitForExit();
+    ASSERT_TRUE(status.has_value()) << "the program did not end";
+    EXPECT_TRUE(status->signaled);
+    EXPECT_EQ(status->signal, signal);
+    EXPECT_TRUE(session.screen().cursorVisible());
+    ExpectModesGivenBack(session);
+  }
+}
+
+// A crash gives the terminal back too, and still ends by its signal.
+TEST(TerminalTest, CrashSignalsGiveTheTerminalBack) {
+  for (const int signal : {SIGSEGV, SIGABRT}) {
+    SCOPED_TRACE(signal);
+    PtySession session;
+    ToMenu(session);
+    session.Signal(signal);
+    const auto status = session.WaitForExit();
+    ASSERT_TRUE(status.has_value()) << "the program did not end";
+    EXPECT_TRUE(status->signaled);
+    EXPECT_EQ(status->signal, signal);
+    EXPECT_TRUE(session.screen().cursorVisible());
+    ExpectModesGivenBack(session);
+  }
+}
+
+// A terminal that answers the keyboard-protocol query gets it turned on, its keys are
+// understood, and it is turned off at the end; one that does not answer is never asked to.
+TEST(TerminalTest, KeyboardProtocolIsUsedOnlyWhenTheTerminalHasIt) {
+  PtyOptions options;
+  options.keyboardProtocol = true;
+  PtySession session(options);
+  ToMenu(session);
+  EXPECT_NE(session.output().find("\x1b[>1u"), std::string::npos);
+  session.Send("\x1b[50u\x1b[99;5u");  // "2", then Ctrl+C as the protocol sends them
+  ASSERT_TRUE(session.WaitForText(4, "Hit any key to return to system"));
+  EXPECT_EQ(session.screen().Text(3, 2, 9), "2*Break*");
+  session.Send("\x1b[13u");
+  ASSERT_TRUE(session.WaitForExit().has_value());
+  const std::string& out = session.output();
+  EXPECT_NE(out.find("\x1b[<u", out.find("\x1b[>1u")), std::string::npos) << "turned off at the end";
+  ExpectModesGivenBack(session);
+
+  PtySession plain;
+  ToMenu(plain);
+  plain.Send("5\r");
+  ASSERT_TRUE(plain.WaitForExit().has_value());
+  EXPECT_EQ(plain.output().find("\x1b[>"), std::string::npos);
+  EXPECT_EQ(plain.output().find("\x1b[<u"), std::string::npos);
+}
+
+TEST(TerminalTest, ResizeRepaintsTheScreen) {
+  PtySession session;
+  ToMenu(session);
+  session.screen().Feed("\x1b[0m\x1b[2J");  // as a terminal might lose its content on resize
+  session.Resize(30, 100);
+  EXPECT_TRUE(session.WaitForText(2, "SELECT OPTION BY NUMBER"));
+  EXPECT_TRUE(session.WaitForText(25, "QUICK SELECT"));
+  EXPECT_EQ(session.screen().at(24, 1).background, 4);
+}
+
+// After a stop the shell may have put the terminal back in its own modes: on continuing the
+// program takes raw mode again and repaints.
+TEST(TerminalTest, ContinueAfterAStopRetakesRawModeAndRepaints) {
+  PtySession session;
+  ToMenu(session);
+  session.Signal(SIGSTOP);
+  session.SetModes(session.modesAtStart());
+  session.screen().Feed("\x1b[0m\x1b[2J");
+  session.Signal(SIGCONT);
+  ASSERT_TRUE(session.WaitForText(2, "SELECT OPTION BY NUMBER"));
+  EXPECT_EQ(session.Modes().c_lflag & (ICANON | ECHO), 0u);
+  session.Send("5\r");
+  const auto status = session.WaitForExit();
+  ASSERT_TRUE(status.has_value());
+  EXPECT_EQ(status->code, 0);
+  ExpectModesGivenBack(session);
+}
+
+TEST(TerminalTest, TooSmallTerminalIsRefusedOnStandardError) {
+  for (const auto& [columns, rows] : {std::pair{79, 25}, std::pair{80, 24}}) {
+    PtyOptions options;
+    options.rows = rows;
+    options.columns = columns;
+    PtySession session(options);
+    const auto status = session.WaitForExit();
+    ASSERT_TRUE(status.has_value());
+    EXPECT_TRUE(status->exited);
+    EXPECT_EQ(status->code, 1);
+    session.WaitUntil([&](const VtermScreen&) { return !session.errorOutput().empty(); }, 1s);
+    EXPECT_EQ(session.errorOutput(), "TALLYCRAFTWORK needs a terminal of at least 80 columns and 25 rows (this one is " +
+                                         std::to_string(columns) + "x" + std::to_string(rows) + ").\n");
+    ExpectModesGivenBack(session);
+  }
+}
+
+// Keys from a pipe are decoded the same way; at its end the waiting input is a break, and no
+// key prompt is waited for.
+TEST(TerminalTest, RedirectedInputEndsAsABreakWithoutTheKeyPrompt) {
+  PtyOptions options;
+  options.redirectedInput = "\r";
+  PtySession session(options);
+  const auto status = session.WaitForExit();
+  ASSERT_TRUE(status.has_value()) << "the program waited on ended input";
+  EXPECT_TRUE(status->exited);
+  EXPECT_EQ(status->code, 0);
+  bool broke = false;
+  for (int row = 1; row <= 25; ++row) broke = broke || session.screen().Contains(row, "*Break*");
+  EXPECT_TRUE(broke);
+  for (int row = 1; row <= 25; ++row) EXPECT_FALSE(session.screen().Contains(row, "Hit any key"));
+  ExpectModesGivenBack(session);
+}
+
+}  // namespace

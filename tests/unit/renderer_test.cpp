@@ -1,0 +1,228 @@
+// The renderer's bytes, fed to a real terminal emulator: what the terminal then shows is what
+// the frame holds, and only what changed was sent.
+#include "platform/renderer.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/cp437.hpp"
+#include "support/vterm_screen.hpp"
+
+namespace {
+
+using console::Cell;
+using console::CursorShape;
+using console::Frame;
+using platform::ColorMode;
+using testing_support::TerminalCursorShape;
+using testing_support::VtermScreen;
+
+class RecordingSink final : public platform::OutputSink {
+ public:
+  void Write(std::string_view bytes) override { writes.emplace_back(bytes); }
+  std::vector<std::string> writes;
+};
+
+void Put(Frame& frame, int row, int column, std::string_view text, std::uint8_t attribute) {
+  for (const char c : text) frame.at(row, column++) = Cell{static_cast<std::uint8_t>(c), attribute};
+}
+
+// A frame with something in every row: 16 foregrounds on 8 backgrounds, blinking and not.
+Frame Sample() {
+  Frame frame;
+  for (int row = 1; row <= console::kRows; ++row)
+    for (int column = 1; column <= console::kColumns; ++column) {
+      const int n = row * console::kColumns + column;
+      const auto attribute = static_cast<std::uint8_t>((n % 16) | (((n / 16) % 8) << 4) | (row % 3 == 0 ? 0x80 : 0));
+      frame.at(row, column) = Cell{static_cast<std::uint8_t>('A' + n % 26), attribute};
+    }
+  return frame;
+}
+
+class RendererTest : public ::testing::TestWithParam<ColorMode> {
+ protected:
+  // Presents and feeds what was written to the terminal; returns the number of writes.
+  std::size_t Show(const Frame& frame) {
+    const std::size_t before = sink.writes.size();
+    renderer.Present(frame);
+    for (std::size_t i = before; i < sink.writes.size(); ++i) terminal.Feed(sink.writes[i]);
+    return sink.writes.size() - before;
+  }
+  std::string LastWrite() const { return sink.writes.empty() ? "" : sink.writes.back(); }
+
+  void ExpectShows(const Frame& frame) {
+    int wrong = 0;
+    for (int row = 1; row <= console::kRows; ++row)
+      for (int column = 1; column <= console::kColumns; ++column) {
+        const Cell want = frame.at(row, column);
+        const auto got = terminal.at(row, column);
+        const std::uint8_t character = want.character == 0 || want.character == 255 ? 32 : want.character;
+        if (got.cp437 != character || got.attribute() != want.attribute) {
+          if (++wrong <= 5)
+            ADD_FAILURE() << "cell " << row << "," << column << ": shows byte " << int(got.cp437) << " attribute 0x"
+                          << std::hex << got.attribute() << ", frame has byte " << std::dec << int(character)
+                          << " attribute 0x" << std::hex << int(want.attribute);
+        }
+        const bool indexed = GetParam() == ColorMode::Ansi16;
+        if (got.foregroundIndexed != indexed || got.backgroundIndexed != indexed) ++wrong;
+      }
+    EXPECT_EQ(wrong, 0);
+  }
+
+  RecordingSink sink;
+  platform::Renderer renderer{sink, GetParam()};
+  VtermScreen terminal;
+};
+
+INSTANTIATE_TEST_SUITE_P(BothColorModes, RendererTest, ::testing::Values(ColorMode::Ansi16, ColorMode::Truecolor),
+                         [](const auto& info) { return info.param == ColorMode::Ansi16 ? "Ansi16" : "Truecolor"; });
+
+TEST_P(RendererTest, FirstFrameClearsAndDrawsEveryCellInItsColoursInOneWrite) {
+  terminal.Feed("old text left by the shell\x1b[44m\x1b[2J");
+  const Frame frame = Sample();
+  EXPECT_EQ(Show(frame), 1u);
+  ExpectShows(frame);
+}
+
+TEST_P(RendererTest, OnlyChangedCellsAreSentAndAnUnchangedFrameSendsNothing) {
+  Frame frame = Sample();
+  Show(frame);
+  terminal.TakeDamage();
+
+  EXPECT_EQ(Show(frame), 0u) << "an unchanged frame writes nothing";
+
+  const std::set<std::pair<int, int>> changed{{1, 1}, {1, 2}, {1, 80}, {7, 40}, {12, 41}, {25, 1}, {25, 80}};
+  for (const auto& [row, column] : changed) frame.at(row, column) = Cell{'*', 0x1E};
+  EXPECT_EQ(Show(frame), 1u);
+  ExpectShows(frame);
+  EXPECT_EQ(terminal.TakeDamage(), changed);
+}
+
+TEST_P(RendererTest, NearbyChangesOnARowSkipOrRewriteTheCellsBetween) {
+  Frame frame;
+  Put(frame, 3, 1, "abcdefghijklmnopqrstuvwxyz", 0x07);
+  Show(frame);
+  for (const int column : {2, 4, 9, 20}) frame.at(3, column).character = '#';
+  Show(frame);
+  ExpectShows(frame);
+}
+
+TEST_P(RendererTest, EveryByteShowsItsGlyphAndNoControlByteReachesTheTerminal) {
+  Frame frame;
+  for (int b = 0; b < 256; ++b) frame.at(1 + b / 64, 1 + b % 64) = Cell{static_cast<std::uint8_t>(b), 0x07};
+  Show(frame);
+  ExpectShows(frame);
+  for (int b = 1; b < 255; ++b) {
+    const std::string_view glyph = platform::Cp437Glyph(static_cast<std::uint8_t>(b));
+    EXPECT_EQ(glyph.find_first_of(std::string_view("\x00\x1b\x7f", 3)), std::string_view::npos) << b;
+  }
+  for (const char c : LastWrite()) {
+    const auto byte = static_cast<unsigned char>(c);
+    EXPECT_TRUE(byte >= 0x20 || byte == 0x1b || byte == '\r' || byte == '\n') << "control byte " << int(byte);
+    EXPECT_NE(byte, 0x7f);
+  }
+}
+
+TEST_P(RendererTest, CursorIsHiddenWhileDrawingAndShownWithItsShapeWhileWaiting) {
+  Frame frame;
+  frame.cursorShown = true;
+  frame.cursorRow = 3;
+  frame.cursorColumn = 2;
+  frame.cursorShape = CursorShape::Underline;
+  Show(frame);
+  EXPECT_TRUE(terminal.cursorVisible());
+  EXPECT_EQ(terminal.cursorShape(), TerminalCursorShape::Underline);
+  EXPECT_EQ(terminal.cursorRow(), 3);
+  EXPECT_EQ(terminal.cursorColumn(), 2);
+
+  // A typed byte: drawn with the cursor hidden, then the cursor shown after it.
+  frame.at(3, 2) = Cell{'1', 0x07};
+  frame.cursorColumn = 3;
+  Show(frame);
+  EXPECT_EQ(LastWrite().rfind("\x1b[?25l", 0), 0u) << "starts by hiding the cursor";
+  EXPECT_TRUE(terminal.cursorVisible());
+  EXPECT_EQ(terminal.cursorColumn(), 3);
+
+  // A cursor past the edge shows on column 80; insert mode is a block; moving draws nothing.
+  frame.cursorColumn = 81;
+  frame.cursorShape = CursorShape::Block;
+  Show(frame);
+  EXPECT_EQ(terminal.cursorColumn(), 80);
+  EXPECT_EQ(terminal.cursorShape(), TerminalCursorShape::Block);
+  EXPECT_EQ(LastWrite().find("\x1b[?25l"), std::string::npos);
+
+  frame.cursorShown = false;
+  Show(frame);
+  EXPECT_FALSE(terminal.cursorVisible());
+}
+
+TEST_P(RendererTest, TextWindowScrollUsesTheTerminalsScrollingAndLeavesRow25) {
+  Frame frame = Sample();
+  Show(frame);
+  // The text window moves up one row; a new line comes in at row 24.
+  Frame scrolled = frame;
+  for (int row = 1; row < console::kTextWindowBottom; ++row)
+    for (int column = 1; column <= console::kColumns; ++column) scrolled.at(row, column) = frame.at(row + 1, column);
+  for (int column = 1; column <= console::kColumns; ++column) scrolled.at(24, column) = Cell{' ', 0x07};
+  Put(scrolled, 24, 1, "Redo from start", 0x07);
+  renderer.NoteScroll();
+  EXPECT_EQ(Show(scrolled), 1u);
+  ExpectShows(scrolled);
+  EXPECT_LT(LastWrite().size(), 200u) << "about one row, not a repaint";
+}
+
+TEST_P(RendererTest, BellGoesOutWithTheNextFrameEvenWhenNothingElseChanged) {
+  Frame frame = Sample();
+  Show(frame);
+  renderer.Bell();
+  EXPECT_EQ(Show(frame), 1u);
+  EXPECT_EQ(LastWrite(), "\a");
+  EXPECT_EQ(terminal.bells(), 1);
+}
+
+TEST_P(RendererTest, RepaintRedrawsEverythingOnAClearedTerminal) {
+  Frame frame = Sample();
+  frame.cursorShown = true;
+  Show(frame);
+  terminal.Feed("\x1b[0m\x1b[2J\x1b[?25lgarbage after a resize");
+  const std::size_t before = sink.writes.size();
+  renderer.Repaint();
+  ASSERT_EQ(sink.writes.size(), before + 1);
+  terminal.Feed(LastWrite());
+  ExpectShows(frame);
+  EXPECT_TRUE(terminal.cursorVisible());
+}
+
+TEST_P(RendererTest, RestoreGivesBackPenRegionShapeAndShowsTheCursorWhereTheFrameHasIt) {
+  Frame frame = Sample();
+  Show(frame);
+  renderer.NoteScroll();
+  Show(frame);  // sets the scroll region
+  frame.cursorRow = 2;
+  frame.cursorColumn = 1;
+  frame.cursorShape = CursorShape::Block;
+  Show(frame);
+  renderer.Restore();
+  terminal.Feed(LastWrite());
+  EXPECT_TRUE(terminal.cursorVisible());
+  EXPECT_EQ(terminal.cursorRow(), 2);
+  EXPECT_EQ(terminal.cursorColumn(), 1);
+  EXPECT_NE(LastWrite().find("\x1b[0 q"), std::string::npos);
+  // Pen reset: the next text has the terminal's own colours. Region reset: a line feed on
+  // row 25 scrolls the whole screen.
+  terminal.Feed("\x1b[25;1Hz\n");
+  EXPECT_EQ(terminal.at(24, 1).unicode, U'z');
+  EXPECT_EQ(terminal.at(24, 1).foreground, -1);
+  EXPECT_EQ(terminal.at(24, 1).background, -1);
+}
+
+TEST(ColorModeTest, TruecolorOnlyWhenColortermSaysSo) {
+  EXPECT_EQ(platform::ColorModeFor("truecolor"), ColorMode::Truecolor);
+  EXPECT_EQ(platform::ColorModeFor("24bit"), ColorMode::Truecolor);
+  EXPECT_EQ(platform::ColorModeFor(nullptr), ColorMode::Ansi16);
+  EXPECT_EQ(platform::ColorModeFor("yes"), ColorMode::Ansi16);
+}
+
+}  // namespace
