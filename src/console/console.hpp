@@ -61,6 +61,7 @@ class Console {
   [[noreturn]] void EndProgram();
 
   Screen& screen() { return screen_; }
+  const Screen& screen() const { return screen_; }
   Keyboard& keyboard() { return keyboard_; }
   PrinterChannel& printer() { return printer_; }
   const ConsoleOptions& options() const { return options_; }

@@ -39,6 +39,15 @@ class Screen {
   // CR and LF move the position, an LF on row 25 scrolls all 25 rows.
   void ConsoleWrite(std::string_view text);
 
+  // Moves the cursor without the checks of Locate and without moving the console position;
+  // the line editor places its cursor with it.
+  void MoveCursor(int row, int column);
+  // Rows 2 to 24 move up to rows 1 to 23 and row 24 is blanked in the current attribute.
+  void ScrollTextWindow();
+  // The screen as the program leaves it: colours 7 on 0, row 25 blank in 0x07 and the
+  // cursor shown where it stands, presented.
+  void HandBack();
+
   void ShowCursor(CursorShape shape);
   void HideCursor();
   void Bell();
@@ -54,6 +63,13 @@ class Screen {
   std::uint8_t attribute() const { return attribute_; }
 
  private:
+  void Begin();  // the scroll owed from a start on row 25
+  void PutGlyph(std::uint8_t byte);
+  void FillRow(int row, std::uint8_t attribute);
+  void DrawKeyLine();
+  void ConsoleLineFeed();
+  void MoveCursorBy(int rows, int columns);
+
   Display& display_;
   Frame frame_{};
   int foreground_ = 7;
@@ -64,6 +80,7 @@ class Screen {
   bool scrollPending_ = false;  // started on row 25: the first operation scrolls first
   int consoleRow_ = 1;
   int consoleColumn_ = 1;
+  std::array<Text, 12> keyLabels_{};  // the soft texts the key line shows
 };
 
 }  // namespace console

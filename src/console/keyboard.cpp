@@ -1,0 +1,114 @@
+#include "console/keyboard.hpp"
+
+#include <algorithm>
+
+#include "console/program_end.hpp"
+
+namespace console {
+
+namespace {
+
+constexpr std::size_t kSoftTextLength = 15;
+
+// F1..F10 and F11, F12 as indexes into the soft texts.
+std::optional<std::size_t> SoftKeyIndex(const Key& key) {
+  if (key.kind != Key::Kind::Extended) return std::nullopt;
+  if (key.code >= ext::F1 && key.code <= ext::F10) return key.code - ext::F1;
+  if (key.code == ext::F11) return 10;
+  if (key.code == ext::F12) return 11;
+  return std::nullopt;
+}
+
+bool Discarded(const Key& key) {
+  return key.kind == Key::Kind::Unlisted || (key.kind == Key::Kind::Extended && !ext::IsListed(key.code));
+}
+
+// A termination signal stops the program at once, whatever was reading.
+void StopOnSignal(const Key& key) {
+  if (key.kind == Key::Kind::Terminate)
+    throw ProgramStop{ProgramStop::Reason::Signal, ErrorCode::IllegalFunctionCall, 0, key.code};
+}
+
+}  // namespace
+
+Keyboard::Keyboard(KeySource& source) : source_(source) {}
+
+std::optional<Key> Keyboard::NextKey(bool wait) {
+  if (expansionNext_ < expansion_.size()) {
+    const auto byte = static_cast<std::uint8_t>(expansion_[expansionNext_++]);
+    if (expansionNext_ == expansion_.size()) {
+      expansion_.clear();
+      expansionNext_ = 0;
+    }
+    return Key::Char(byte);
+  }
+  for (;;) {
+    std::optional<Key> key;
+    if (peeked_) {
+      key = peeked_;
+      peeked_.reset();
+    } else {
+      key = wait ? std::optional<Key>(source_.WaitKey()) : source_.PollKey();
+    }
+    if (!key) return std::nullopt;
+    StopOnSignal(*key);
+    if (Discarded(*key)) {
+      if (wait) continue;
+      return std::nullopt;
+    }
+    if (const auto index = SoftKeyIndex(*key); index && !softTexts_[*index].empty()) {
+      expansion_ = softTexts_[*index];
+      expansionNext_ = 0;
+      return NextKey(wait);
+    }
+    return key;
+  }
+}
+
+bool Keyboard::KeyWaiting() {
+  if (expansionNext_ < expansion_.size() || peeked_) return true;
+  // A key that a read would discard does not count: the reader would wait after all.
+  while (const std::optional<Key> key = source_.PollKey()) {
+    StopOnSignal(*key);
+    if (!Discarded(*key)) {
+      peeked_ = key;
+      return true;
+    }
+  }
+  return false;
+}
+
+Text Keyboard::PollKey() {
+  for (;;) {
+    const std::optional<Key> key = NextKey(false);
+    if (!key) return {};
+    switch (key->kind) {
+      case Key::Kind::Break: continue;
+      case Key::Kind::Character: return Text(1, static_cast<char>(key->code));
+      default: return Text{'\0', static_cast<char>(key->code)};
+    }
+  }
+}
+
+void Keyboard::DefineSoftKey(int n, const Text& text) {
+  if (n < 1 || n > static_cast<int>(softTexts_.size())) return;
+  softTexts_[static_cast<std::size_t>(n - 1)] = text.substr(0, kSoftTextLength);
+}
+
+void Keyboard::DiscardWaiting() {
+  expansion_.clear();
+  expansionNext_ = 0;
+  peeked_.reset();
+  while (const std::optional<Key> key = source_.PollKey()) StopOnSignal(*key);
+}
+
+std::strong_ordering CompareText(std::string_view a, std::string_view b) {
+  const std::size_t common = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < common; ++i) {
+    const auto x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+    if (x != y) return x <=> y;
+  }
+  return a.size() <=> b.size();
+}
+
+}  // namespace console

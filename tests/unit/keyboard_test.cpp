@@ -1,0 +1,177 @@
+#include "console/keyboard.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "console/program_end.hpp"
+#include "support/doubles.hpp"
+
+namespace {
+
+using console::Key;
+using console::Keyboard;
+using console::ProgramStop;
+using console::Text;
+using testing_support::ScriptedKeys;
+namespace ext = console::ext;
+
+// Polls until nothing is returned, as the application's DrainKeys does.
+std::vector<Text> Drain(Keyboard& keyboard) {
+  std::vector<Text> got;
+  for (Text t = keyboard.PollKey(); !t.empty(); t = keyboard.PollKey()) got.push_back(t);
+  return got;
+}
+
+TEST(PollKey, ResultsByKind) {
+  struct Case {
+    const char* name;
+    Key key;
+    Text result;
+  };
+  const Case cases[] = {
+      {"a character", Key::Char('a'), "a"},
+      {"Enter", Key::Char(13), "\r"},
+      {"Esc", Key::Char(27), "\x1b"},
+      {"Ctrl+C is an ordinary byte", Key::Char(3), "\x03"},
+      {"Up", Key::Ext(ext::Up), Text("\0\x48", 2)},
+      {"F1 without a soft text", Key::Ext(ext::F1), Text("\0\x3b", 2)},
+      {"F12 without a soft text", Key::Ext(ext::F12), Text("\0\x86", 2)},
+      {"Ctrl+2", Key::Ext(ext::CtrlTwo), Text("\0\x03", 2)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedKeys keys;
+    keys.Press(c.key);
+    Keyboard keyboard(keys);
+    EXPECT_EQ(keyboard.PollKey(), c.result);
+    EXPECT_EQ(keyboard.PollKey(), "");
+  }
+}
+
+TEST(PollKey, NothingWaitingGivesTheEmptyTextWithoutWaiting) {
+  ScriptedKeys keys;
+  Keyboard keyboard(keys);
+  EXPECT_EQ(keyboard.PollKey(), "");
+  EXPECT_EQ(keys.waits, 0);
+}
+
+TEST(PollKey, DropsCtrlBreak) {
+  ScriptedKeys keys;
+  keys.Press(Key::CtrlBreak()).Type("x").Press(Key::CtrlBreak());
+  Keyboard keyboard(keys);
+  EXPECT_EQ(Drain(keyboard), (std::vector<Text>{"x"}));
+  EXPECT_EQ(keys.remaining(), 0u);
+}
+
+TEST(PollKey, AnUnlistedKeyStopsADrainBeforeTheKeysBehindIt) {
+  ScriptedKeys keys;
+  keys.Type("a").Press(Key::Ext(200)).Type("b").Press(Key::Unknown()).Type("c");
+  Keyboard keyboard(keys);
+  EXPECT_EQ(Drain(keyboard), (std::vector<Text>{"a"}));
+  EXPECT_EQ(Drain(keyboard), (std::vector<Text>{"b"}));
+  EXPECT_EQ(Drain(keyboard), (std::vector<Text>{"c"}));
+}
+
+TEST(NextKey, WaitingSkipsUnlistedKeys) {
+  ScriptedKeys keys;
+  keys.Press(Key::Ext(1)).Press(Key::Unknown()).Press(Key::Ext(ext::Del));
+  Keyboard keyboard(keys);
+  EXPECT_EQ(keyboard.NextKey(true), Key::Ext(ext::Del));
+}
+
+TEST(SoftKeys, ExpandOneBytePerReadAcrossOperations) {
+  ScriptedKeys keys;
+  keys.Fn(5).Type("z");
+  Keyboard keyboard(keys);
+  keyboard.DefineSoftKey(5, "5\r");
+  EXPECT_EQ(keyboard.PollKey(), "5");
+  EXPECT_TRUE(keyboard.KeyWaiting());
+  // A waiting read goes on with the same expansion before taking the next key.
+  EXPECT_EQ(keyboard.NextKey(true), Key::Char(13));
+  EXPECT_EQ(keyboard.PollKey(), "z");
+  EXPECT_EQ(keyboard.PollKey(), "");
+}
+
+TEST(SoftKeys, KeepFifteenBytesAndCanBeRemoved) {
+  ScriptedKeys keys;
+  Keyboard keyboard(keys);
+  keyboard.DefineSoftKey(1, "abcdefghijklmnopqrst");
+  EXPECT_EQ(keyboard.softTexts()[0], "abcdefghijklmno");
+  keyboard.DefineSoftKey(1, "");
+  keys.Fn(1);
+  EXPECT_EQ(keyboard.PollKey(), Text("\0\x3b", 2));
+}
+
+TEST(SoftKeys, FunctionKeysElevenAndTwelveUseTheirOwnTexts) {
+  ScriptedKeys keys;
+  keys.Fn(11).Fn(12).Fn(10);
+  Keyboard keyboard(keys);
+  keyboard.DefineSoftKey(10, "T");
+  keyboard.DefineSoftKey(11, "E");
+  keyboard.DefineSoftKey(12, "W");
+  EXPECT_EQ(Drain(keyboard), (std::vector<Text>{"E", "W", "T"}));
+}
+
+TEST(Keyboard, DiscardWaitingDropsTheQueueAndAnExpansion) {
+  ScriptedKeys keys;
+  keys.Fn(1).Type("abc");
+  Keyboard keyboard(keys);
+  keyboard.DefineSoftKey(1, "123");
+  EXPECT_EQ(keyboard.PollKey(), "1");
+  keyboard.DiscardWaiting();
+  EXPECT_FALSE(keyboard.KeyWaiting());
+  EXPECT_EQ(keys.remaining(), 0u);
+}
+
+TEST(Keyboard, KeyWaitingPeeksWithoutTaking) {
+  ScriptedKeys keys;
+  keys.Type("q");
+  Keyboard keyboard(keys);
+  EXPECT_TRUE(keyboard.KeyWaiting());
+  EXPECT_TRUE(keyboard.KeyWaiting());
+  EXPECT_EQ(keyboard.NextKey(false), Key::Char('q'));
+  EXPECT_FALSE(keyboard.KeyWaiting());
+}
+
+TEST(Keyboard, ATerminationSignalStopsEveryRead) {
+  struct Case {
+    const char* name;
+    void (*read)(Keyboard&);
+  };
+  const Case cases[] = {
+      {"waiting", [](Keyboard& k) { k.NextKey(true); }},
+      {"polling", [](Keyboard& k) { k.PollKey(); }},
+      {"peeking", [](Keyboard& k) { k.KeyWaiting(); }},
+      {"discarding", [](Keyboard& k) { k.DiscardWaiting(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedKeys keys;
+    keys.Press(Key::Terminated(15)).Type("x");
+    Keyboard keyboard(keys);
+    try {
+      c.read(keyboard);
+      ADD_FAILURE() << "no stop";
+    } catch (const ProgramStop& stop) {
+      EXPECT_EQ(stop.reason, ProgramStop::Reason::Signal);
+      EXPECT_EQ(stop.signal, 15);
+    }
+  }
+}
+
+TEST(CompareText, BytesAsUnsignedValuesWithoutFolding) {
+  struct Case {
+    Text a, b;
+    std::strong_ordering order;
+  };
+  const Case cases[] = {
+      {"Y", "Y", std::strong_ordering::equal},   {"", "", std::strong_ordering::equal},
+      {"Y", "y", std::strong_ordering::less},    {"Y", "Y ", std::strong_ordering::less},
+      {"\x80", "\x7f", std::strong_ordering::greater}, {"ab", "b", std::strong_ordering::less},
+  };
+  for (const Case& c : cases) EXPECT_EQ(console::CompareText(c.a, c.b), c.order) << c.a << " / " << c.b;
+}
+
+}  // namespace
