@@ -1,1 +1,80 @@
-int main() { return 0; }
+// TALLYCRAFTWORK on a Linux terminal: standard output is the screen, standard input the
+// keyboard. Builds the Linux parts, the one console, and runs the application.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include <unistd.h>
+
+#include "console/console.hpp"
+#include "platform/lpt1_printer.hpp"
+#include "platform/renderer.hpp"
+#include "platform/signals.hpp"
+#include "platform/terminal.hpp"
+#include "platform/terminal_keys.hpp"
+#include "pricing/flow.hpp"
+
+namespace {
+
+void ArmCrashRestore(const platform::RawMode& raw, bool protocolOn) {
+  std::string bytes{platform::Renderer::CrashRestoreBytes()};
+  if (protocolOn) bytes += "\x1b[<u";
+  platform::ArmCrashRestore(platform::CrashRestore{
+      .outputFd = STDOUT_FILENO,
+      .terminalFd = raw.active() ? raw.fd() : -1,
+      .saved = raw.saved().value_or(termios{}),
+      .restoreBytes = bytes,
+  });
+}
+
+console::ProgramOutcome Run(platform::SignalEvents& signals, bool inputIsTerminal, bool outputIsTerminal) {
+  // The terminal to put in raw mode: the keyboard's, else the screen's (no echo, no output
+  // processing); none when neither stream is a terminal.
+  platform::RawMode raw(inputIsTerminal ? STDIN_FILENO : outputIsTerminal ? STDOUT_FILENO : -1);
+  // Standard output that is no terminal gets the same bytes as an 80x25 terminal would.
+  platform::FdSink sink(STDOUT_FILENO);
+  platform::Renderer renderer(sink, platform::ColorModeFor(std::getenv("COLORTERM")));
+  platform::TerminalKeys keys(STDIN_FILENO, inputIsTerminal, signals, platform::DecoderSettings{raw.EraseByte()},
+                              {.repaint = [&renderer] { renderer.Repaint(); },
+                               .resume =
+                                   [&raw, &renderer] {
+                                     raw.Reenter();
+                                     renderer.Repaint();
+                                   }});
+  ArmCrashRestore(raw, false);
+  const auto start = keys.Start();
+  ArmCrashRestore(raw, keys.keyboardProtocolOn());
+
+  platform::Lpt1Printer printer;
+  console::ConsoleOptions options{.keyPromptWanted = inputIsTerminal && outputIsTerminal};
+  if (start) {
+    options.startRow = std::clamp(start->row, 1, console::kRows);
+    options.startColumn = std::clamp(start->column, 1, console::kColumns);
+  }
+  console::Console console(renderer, keys, printer, options);
+  const console::ProgramOutcome outcome = console::RunProgram(console, pricing::Run);
+
+  keys.End();
+  renderer.Restore();
+  raw.Restore();
+  platform::DisarmCrashRestore();
+  return outcome;
+}
+
+}  // namespace
+
+int main() {
+  const bool inputIsTerminal = ::isatty(STDIN_FILENO) != 0;
+  const bool outputIsTerminal = ::isatty(STDOUT_FILENO) != 0;
+  if (const auto size = platform::SizeOf(STDOUT_FILENO)) {
+    if (const auto problem = platform::SizeProblem(*size)) {
+      std::fprintf(stderr, "%s\n", problem->c_str());
+      return 1;
+    }
+  }
+  platform::SignalEvents signals;
+  const console::ProgramOutcome outcome = Run(signals, inputIsTerminal, outputIsTerminal);
+  if (outcome.signal != 0) platform::SignalEvents::ReRaise(outcome.signal);
+  return outcome.exitStatus;
+}
