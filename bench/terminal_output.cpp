@@ -32,7 +32,7 @@ class CountingSink final : public platform::OutputSink {
 struct FrameFigures {
   std::size_t bytes = 0;
   std::size_t writes = 0;
-  bool scrolled = false;
+  int scrolls = 0;
   Frame frame;
 };
 
@@ -43,11 +43,11 @@ class MeasuringDisplay final : public console::Display {
   void Present(const Frame& frame) override {
     const std::size_t bytes = sink_.bytes, writes = sink_.writes;
     renderer_.Present(frame);
-    frames.push_back({sink_.bytes - bytes, sink_.writes - writes, scrolled_, frame});
-    scrolled_ = false;
+    frames.push_back({sink_.bytes - bytes, sink_.writes - writes, scrolls_, frame});
+    scrolls_ = 0;
   }
   void NoteScroll() override {
-    scrolled_ = true;
+    ++scrolls_;
     renderer_.NoteScroll();
   }
   void Bell() override { renderer_.Bell(); }
@@ -56,7 +56,7 @@ class MeasuringDisplay final : public console::Display {
  private:
   platform::Renderer& renderer_;
   CountingSink& sink_;
-  bool scrolled_ = false;
+  int scrolls_ = 0;
 };
 
 // Keys in order; each wait notes how many frames had been presented before it.
@@ -122,13 +122,17 @@ void Measure(platform::ColorMode mode, const char* name) {
   for (std::size_t i = menuFrames; i < keys.framesAtWait[menuWait + 1]; ++i) typedChar += display.frames[i].bytes;
 
   std::size_t presents = 0, written = 0, writes = 0, maxWrites = 0, scrollBytes = 0;
+  int scrolls = 0;
   for (std::size_t i = 0; i < display.frames.size(); ++i) {
     const FrameFigures& f = display.frames[i];
     ++presents;
     written += f.writes > 0 ? 1 : 0;
     writes += f.writes;
     maxWrites = std::max(maxWrites, f.writes);
-    if (f.scrolled && scrollBytes == 0 && i >= menuFrames) scrollBytes = f.bytes;  // after the bar's
+    if (f.scrolls > 0 && scrollBytes == 0 && i >= menuFrames) {  // after the bar's
+      scrollBytes = f.bytes;
+      scrolls = f.scrolls;
+    }
   }
 
   std::printf("%s colours\n", name);
@@ -136,8 +140,8 @@ void Measure(platform::ColorMode mode, const char* name) {
               FullDrawBytes(display.frames[menuFrames - 1].frame, mode));
   std::printf("  main menu, drawn over the title screen:    %zu bytes\n", fromTitle);
   std::printf("  one typed character at the menu input:     %zu bytes\n", typedChar);
-  std::printf("  \"Redo from start\" scrolling the text window: %zu bytes%s\n", scrollBytes,
-              scrollBytes == 0 ? " (no scroll happened)" : "");
+  std::printf("  \"Redo from start\" at the bottom: %zu bytes for %d scrolls of the text window (%zu a scroll)\n",
+              scrollBytes, scrolls, scrolls > 0 ? scrollBytes / static_cast<std::size_t>(scrolls) : 0);
   std::printf("  frames presented: %zu, of them written: %zu, write() calls: %zu, most in one frame: %zu\n",
               presents, written, writes, maxWrites);
 }

@@ -111,6 +111,19 @@ TEST_P(SelectionTest, AsksForAPrintedCopy) {
   EXPECT_EQ(session.screen().Text(25), std::string(80, ' ')) << "the bar went with the clear";
 }
 
+TEST(TerminalTest, LargerTerminalShowsTheScreenAtTheTopLeft) {
+  PtyOptions options;
+  options.rows = 30;
+  options.columns = 100;
+  PtySession session(options);
+  ToMenu(session);
+  const VtermScreen& s = session.screen();
+  EXPECT_EQ(s.Text(25, 1, 80), kBar);
+  EXPECT_EQ(s.at(24, 1).background, 4);
+  EXPECT_EQ(s.Text(2, 1, 100), " SELECT OPTION BY NUMBER" + std::string(76, ' '));
+  for (int row = 26; row <= 30; ++row) EXPECT_EQ(s.Text(row, 1, 100), std::string(100, ' ')) << row;
+}
+
 TEST(TerminalTest, RedoFromStartScrollsNothingAndReadsAgainOnRow6) {
   PtySession session;
   ToMenu(session);
