@@ -68,6 +68,10 @@ PtySession::PtySession(PtyOptions options)
   ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
   ::fcntl(master, F_SETFD, FD_CLOEXEC);
   ::tcgetattr(slave, &modesAtStart_);
+  if (options.erase) {
+    modesAtStart_.c_cc[VERASE] = *options.erase;
+    ::tcsetattr(slave, TCSANOW, &modesAtStart_);
+  }
 
   std::array<int, 2> errorPipe{};
   std::array<int, 2> inputPipe{-1, -1};

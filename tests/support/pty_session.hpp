@@ -29,6 +29,8 @@ struct PtyOptions {
   // Answer the kitty keyboard-protocol query, as a terminal that has the protocol does
   // (the emulator itself answers only the device attributes and cursor position).
   bool keyboardProtocol = false;
+  // The terminal's erase character (the byte its Backspace key sends), when not the default.
+  std::optional<cc_t> erase;
 };
 
 struct ExitStatus {

@@ -124,6 +124,19 @@ TEST(TerminalTest, LargerTerminalShowsTheScreenAtTheTopLeft) {
   for (int row = 26; row <= 30; ++row) EXPECT_EQ(s.Text(row, 1, 100), std::string(100, ' ')) << row;
 }
 
+// The byte the terminal's erase character names is Backspace; the other one is not.
+TEST(TerminalTest, BackspaceIsTheTerminalsEraseCharacter) {
+  for (const cc_t erase : {cc_t{127}, cc_t{8}}) {
+    SCOPED_TRACE(int{erase});
+    PtyOptions options;
+    options.erase = erase;
+    PtySession session(options);
+    ToMenu(session);
+    session.Send(std::string("12") + static_cast<char>(erase) + "\r");  // "1" is left
+    EXPECT_TRUE(session.WaitForText(12, kPrintedCopy));
+  }
+}
+
 TEST(TerminalTest, RedoFromStartScrollsNothingAndReadsAgainOnRow6) {
   PtySession session;
   ToMenu(session);
