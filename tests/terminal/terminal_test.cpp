@@ -29,6 +29,16 @@ void ToMenu(PtySession& session) {
   }));
 }
 
+// Answers the key prompt. Keys that arrive before its wait begins are discarded, and nothing
+// shows when that is, so the key is pressed again until the program ends, as a user would.
+std::optional<testing_support::ExitStatus> PressUntilExit(PtySession& session, std::string_view key) {
+  for (int attempt = 0; attempt < 25; ++attempt) {
+    session.Send(key);
+    if (const auto status = session.WaitForExit(200ms)) return status;
+  }
+  return std::nullopt;
+}
+
 void ExpectModesGivenBack(const PtySession& session) {
   EXPECT_TRUE(testing_support::SameModes(session.Modes(), session.modesAtStart()))
       << "the terminal's modes are not those it had before the program started";
@@ -106,7 +116,8 @@ TEST_P(SelectionTest, AsksForAPrintedCopy) {
   PtySession session;
   ToMenu(session);
   session.Send(GetParam().keys);
-  ASSERT_TRUE(session.WaitForText(12, kPrintedCopy));
+  // Until the question waits for its answer: the whole frame has arrived.
+  ASSERT_TRUE(session.WaitUntil([](const VtermScreen& s) { return s.Contains(12, kPrintedCopy) && s.cursorVisible(); }));
   EXPECT_EQ(session.screen().Text(12, 23, 22 + static_cast<int>(kPrintedCopy.size())), kPrintedCopy);
   EXPECT_EQ(session.screen().Text(25), std::string(80, ' ')) << "the bar went with the clear";
 }
@@ -184,8 +195,7 @@ TEST(TerminalTest, CtrlCAtTheMenuBreaksAndWaitsForOneKey) {
   ASSERT_TRUE(session.WaitForText(4, "Hit any key to return to system"));
   EXPECT_EQ(session.screen().Text(3, 2, 9), "2*Break*");
   EXPECT_FALSE(session.WaitForExit(300ms).has_value()) << "ended without the key";
-  session.Send("x");
-  const auto status = session.WaitForExit();
+  const auto status = PressUntilExit(session, "x");
   ASSERT_TRUE(status.has_value());
   EXPECT_TRUE(status->exited);
   EXPECT_EQ(status->code, 0);
@@ -199,8 +209,7 @@ TEST(TerminalTest, SigintIsCtrlBreak) {
   session.Signal(SIGINT);
   ASSERT_TRUE(session.WaitForText(3, "*Break*"));
   ASSERT_TRUE(session.WaitForText(4, "Hit any key to return to system"));
-  session.Send("\r");
-  const auto status = session.WaitForExit();
+  const auto status = PressUntilExit(session, "\r");
   ASSERT_TRUE(status.has_value());
   EXPECT_EQ(status->code, 0);
   ExpectModesGivenBack(session);
@@ -249,8 +258,7 @@ TEST(TerminalTest, KeyboardProtocolIsUsedOnlyWhenTheTerminalHasIt) {
   session.Send("\x1b[50u\x1b[99;5u");  // "2", then Ctrl+C as the protocol sends them
   ASSERT_TRUE(session.WaitForText(4, "Hit any key to return to system"));
   EXPECT_EQ(session.screen().Text(3, 2, 9), "2*Break*");
-  session.Send("\x1b[13u");
-  ASSERT_TRUE(session.WaitForExit().has_value());
+  ASSERT_TRUE(PressUntilExit(session, "\x1b[13u").has_value());
   const std::string& out = session.output();
   EXPECT_NE(out.find("\x1b[<u", out.find("\x1b[>1u")), std::string::npos) << "turned off at the end";
   ExpectModesGivenBack(session);
