@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include <unistd.h>
 
@@ -62,9 +64,31 @@ console::ProgramOutcome Run(platform::SignalEvents& signals, bool inputIsTermina
   return outcome;
 }
 
+constexpr const char* kUsage =
+    "Usage: tallycraftwork [--help | --version]\n"
+    "A retail pricing calculator with printed price lists, for an 80x25 terminal.\n"
+    "Without arguments it runs in this terminal; see tallycraftwork(1) for the keys.\n";
+
+// Returns the exit status when the arguments end the program before it starts.
+std::optional<int> HandleArguments(int argc, char** argv) {
+  if (argc == 1) return std::nullopt;
+  const std::string_view argument = argv[1];
+  if (argc == 2 && argument == "--help") {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (argc == 2 && argument == "--version") {
+    std::printf("tallycraftwork %s\n", TALLY_VERSION);
+    return 0;
+  }
+  std::fprintf(stderr, "tallycraftwork: unknown argument '%s'\n%s", argv[1], kUsage);
+  return 2;
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  if (const auto status = HandleArguments(argc, argv)) return *status;
   const bool inputIsTerminal = ::isatty(STDIN_FILENO) != 0;
   const bool outputIsTerminal = ::isatty(STDOUT_FILENO) != 0;
   if (const auto size = platform::SizeOf(STDOUT_FILENO)) {

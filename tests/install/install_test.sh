@@ -9,7 +9,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 [ -x "$stage/usr/bin/tallycraftwork" ] || fail "the program is not installed in /usr/bin"
 [ -f "$stage/usr/share/man/man1/tallycraftwork.1" ] || fail "the man page is not installed"
 man -l "$stage/usr/share/man/man1/tallycraftwork.1" >/dev/null 2>&1 || command -v man >/dev/null || true
-version="$("$stage/usr/bin/tallycraftwork" --version)" || fail "--version failed"
+version="$("$stage/usr/bin/tallycraftwork" --version </dev/null)" || fail "--version failed"
 case "$version" in *1.0.0*) ;; *) fail "--version printed: $version" ;; esac
 extra="$(cd "$stage" && find . -type f | sort | tr '\n' ' ')"
 [ "$extra" = "./usr/bin/tallycraftwork ./usr/share/man/man1/tallycraftwork.1 " ] || fail "unexpected files: $extra"
