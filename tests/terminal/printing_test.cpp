@@ -1,0 +1,418 @@
+// Printed price lists the whole way: the built program in a pseudo-terminal, printing to the
+// default queue of a private CUPS server whose backend captures every job's bytes.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <regex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "support/cups_server.hpp"
+#include "support/pty_session.hpp"
+
+namespace {
+
+using namespace std::chrono_literals;
+using testing_support::CupsServer;
+using testing_support::ExitStatus;
+using testing_support::PtyOptions;
+using testing_support::PtySession;
+using testing_support::VtermScreen;
+
+constexpr std::string_view kPrintedCopy = "DO YOU WANT A PRINTED COPY (Y/N) ?";
+constexpr std::string_view kReady = "BE CERTAIN THAT PRINTER IS ON AND READY, THEN PRESS <";
+constexpr std::string_view kPrintThisItem = "PRINT THIS ITEM ? (Y/N)";
+constexpr std::string_view kAnotherItem = "ANOTHER ITEM ? (Y/N)";
+constexpr std::string_view kKeyPrompt = "Hit any key to return to system";
+constexpr auto kJobWait = 5s;
+
+constexpr std::string_view kMarkupHeading =
+    "PRODUCT DESCRIPTION            COST       % MARKUP    $ MARKUP   SELLING PRICE ";
+constexpr std::string_view kPresentHeading1 =
+    "  PRODUCT           ORIGINAL     DOLLAR     % MARKUP     % MARKUP      SELLING ";
+constexpr std::string_view kPresentHeading2 =
+    "DESCRIPTION           COST       MARKUP       COST      SELL PRICE      PRICE  ";
+constexpr std::string_view kMarkdownHeading1 =
+    "  PRODUCT           ORIGINAL     DOLLAR     % MARKUP    % MARKDOWN     SELLING ";
+constexpr std::string_view kMarkdownHeading2 =
+    "DESCRIPTION           COST      MARKDOWN      COST      SELL PRICE      PRICE  ";
+
+std::string Spaces(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
+
+// A calculator as the user drives it: how it is chosen at the menu, the rows of its inputs
+// (the description first), the row of its questions, and the heading of its list.
+struct ListScreen {
+  std::string_view title;
+  std::string menuKeys;
+  std::vector<int> inputRows;
+  int questionRow;
+  std::vector<std::string_view> headingLines;
+
+  // Title, empty line, rule, heading lines, rule, empty line: each ended by CR LF.
+  std::string Heading() const {
+    const std::string rule(79, '=');
+    std::string bytes = std::string(title) + "\r\n\r\n" + rule + "\r\n";
+    for (const std::string_view line : headingLines) bytes += std::string(line) + "\r\n";
+    return bytes + rule + "\r\n\r\n";
+  }
+};
+
+const ListScreen kMarkupOnCost{"MARKUP ON COST", "1\r", {6, 8, 10}, 16, {kMarkupHeading}};
+const ListScreen kMarkupOnSellingPrice{"MARKUP ON SELLING PRICE", "\x1bOQ", {5, 7, 9}, 16, {kMarkupHeading}};
+const ListScreen kPresentMarkup{
+    "DETERMINATION OF PRESENT MARKUP", "\x1bOR", {6, 8, 10}, 20, {kPresentHeading1, kPresentHeading2}};
+const ListScreen kMarkdown{
+    "MARKDOWN ON SELLING PRICE", "4\r", {6, 8, 10, 14}, 22, {kMarkdownHeading1, kMarkdownHeading2}};
+
+// The reference item: WIDGET at 19.99 and 25 on the markup-on-cost list, 75 bytes.
+const std::vector<std::string> kWidget{"WIDGET", "19.99", "25"};
+const std::string kWidgetLine = "WIDGET" + Spaces(21) + "    19.99" + Spaces(7) + " 25 %" + Spaces(5) + "     5.00" +
+                                Spaces(2) + "    24.99\r\n";
+
+const std::vector<std::string> kGadget{"GADGET", "4", "50"};
+const std::string kGadgetLine = "GADGET" + Spaces(21) + "     4.00" + Spaces(7) + " 50 %" + Spaces(5) + "     2.00" +
+                                Spaces(2) + "     6.00\r\n";
+
+struct Item {
+  std::vector<std::string> inputs;
+  std::string printAnswer = "Y";
+};
+
+std::string ScreenDump(const VtermScreen& s) {
+  std::string dump;
+  for (int row = 1; row <= 25; ++row) dump += std::to_string(row) + ": " + s.Text(row) + "\n";
+  return dump;
+}
+
+// Until the program waits for a line on `row` that shows `text`; the screen when it does not.
+::testing::AssertionResult WaitForLine(PtySession& session, int row, std::string_view text = {}) {
+  if (session.WaitUntil([row, text](const VtermScreen& s) {
+        return s.cursorVisible() && s.cursorRow() == row && (text.empty() || s.Contains(row, text));
+      })) {
+    return ::testing::AssertionSuccess();
+  }
+  return ::testing::AssertionFailure() << "no input on row " << row << " showing \"" << text << "\"; the screen:\n"
+                                       << ScreenDump(session.screen());
+}
+
+void WaitForMenu(PtySession& session) {
+  ASSERT_TRUE(session.WaitUntil([](const VtermScreen& s) {
+    return s.cursorVisible() && s.cursorRow() == 3 && s.cursorColumn() == 2 && s.Contains(2, "SELECT OPTION BY NUMBER") &&
+           s.Contains(25, "QUICK SELECT");
+  })) << "the main menu did not come";
+}
+
+void ToMenu(PtySession& session) {
+  ASSERT_TRUE(session.WaitForInput()) << "the title screen waits for Enter";
+  session.Send("\r");
+  WaitForMenu(session);
+}
+
+// From the menu: the calculator, a yes to the printed copy, Enter at the printer-ready prompt.
+void OpenList(PtySession& session, const ListScreen& list) {
+  session.Send(list.menuKeys);
+  ASSERT_TRUE(WaitForLine(session, 12, kPrintedCopy));
+  session.Send("Y\r");
+  ASSERT_TRUE(WaitForLine(session, 12, kReady));
+  session.Send("\r");
+}
+
+void TypeItem(PtySession& session, const ListScreen& list, const Item& item) {
+  ASSERT_EQ(item.inputs.size(), list.inputRows.size());
+  for (std::size_t i = 0; i < item.inputs.size(); ++i) {
+    ASSERT_TRUE(WaitForLine(session, list.inputRows[i]));
+    session.Send(item.inputs[i] + "\r");
+  }
+  ASSERT_TRUE(WaitForLine(session, list.questionRow, kPrintThisItem));
+  session.Send(item.printAnswer + "\r");
+}
+
+void AnswerAnother(PtySession& session, const ListScreen& list, std::string_view answer) {
+  ASSERT_TRUE(WaitForLine(session, list.questionRow, kAnotherItem));
+  session.Send(std::string(answer) + "\r");
+}
+
+// The items one after another, then back to the menu.
+void PrintItems(PtySession& session, const ListScreen& list, const std::vector<Item>& items) {
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    TypeItem(session, list, items[i]);
+    AnswerAnother(session, list, i + 1 < items.size() ? "Y" : "N");
+  }
+  WaitForMenu(session);
+}
+
+void QuitFromMenu(PtySession& session) {
+  session.Send("5\r");
+  const auto status = session.WaitForExit();
+  ASSERT_TRUE(status.has_value()) << "the program did not end";
+  EXPECT_TRUE(status->exited);
+  EXPECT_EQ(status->code, 0);
+}
+
+// Keys that arrive before the key prompt's wait begins are discarded, so the key is pressed
+// again until the program ends, as a user would.
+std::optional<ExitStatus> PressUntilExit(PtySession& session, std::string_view key) {
+  for (int attempt = 0; attempt < 25; ++attempt) {
+    session.Send(key);
+    if (const auto status = session.WaitForExit(200ms)) return status;
+  }
+  return std::nullopt;
+}
+
+void ExpectModesGivenBack(const PtySession& session) {
+  EXPECT_TRUE(testing_support::SameModes(session.Modes(), session.modesAtStart()))
+      << "the terminal's modes are not those it had before the program started";
+}
+
+// The error report after the printer-ready prompt on row 12: the message on row 13, the key
+// prompt on row 15; then a key ends the program with status 0 and the terminal given back.
+void ExpectReportAfterReadyPrompt(PtySession& session, std::string_view message) {
+  ASSERT_TRUE(session.WaitForText(15, kKeyPrompt)) << "no key prompt; row 13: " << session.screen().Text(13);
+  const std::regex report(std::string(message) + " in module KESTRAVO at address [0-9A-F]{4}:[0-9A-F]{4} *");
+  EXPECT_TRUE(std::regex_match(session.screen().Text(13), report)) << session.screen().Text(13);
+  EXPECT_TRUE(session.screen().Text(15).starts_with(kKeyPrompt));
+  EXPECT_FALSE(session.WaitForExit(300ms).has_value()) << "ended without the key";
+  const auto status = PressUntilExit(session, "x");
+  ASSERT_TRUE(status.has_value()) << "the key did not end the program";
+  EXPECT_TRUE(status->exited);
+  EXPECT_EQ(status->code, 0);
+  ExpectModesGivenBack(session);
+}
+
+bool PrinterDevicePresent() {
+  for (const char* path : {"/dev/lp0", "/dev/usb/lp0"}) {
+    if (std::filesystem::exists(path)) return true;
+  }
+  return false;
+}
+
+// The program's environment for printing to `server`'s default queue: the session passes on
+// no PRINTER or LPDEST.
+PtyOptions PrintingTo(const CupsServer& server, const std::vector<std::string>& extra = {}) {
+  PtyOptions options;
+  options.environment = {"CUPS_SERVER=" + server.serverValue()};
+  options.environment.insert(options.environment.end(), extra.begin(), extra.end());
+  return options;
+}
+
+// Each test, or each case, starts a server of its own.
+class PrintingTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (PrinterDevicePresent()) {
+      GTEST_SKIP() << "/dev/lp0 or /dev/usb/lp0 exists: the program would print there, not to the test server";
+    }
+    if (const auto missing = CupsServer::Missing()) GTEST_SKIP() << "no private CUPS server: " << *missing;
+  }
+};
+
+TEST_F(PrintingTest, WidgetListArrivesWhenTheMenuIsShownAgain) {
+  CupsServer server;
+  ASSERT_TRUE(server.running()) << server.failure();
+  PtySession session(PrintingTo(server));
+  ToMenu(session);
+  OpenList(session, kMarkupOnCost);
+  PrintItems(session, kMarkupOnCost, {{kWidget}});
+  ASSERT_TRUE(server.WaitForJobs(1, kJobWait)) << "the list was not printed on leaving the calculator";
+  EXPECT_EQ(server.Captured(), kMarkupOnCost.Heading() + kWidgetLine);
+  EXPECT_EQ(kWidgetLine.size(), 75u);
+  EXPECT_EQ(server.JobTitles(), std::vector<std::string>{"MARKUP ON COST"});
+  QuitFromMenu(session);
+  ExpectModesGivenBack(session);
+}
+
+// One item on each list, its fields at their columns, and lines that need the printer's
+// line rules: a tab to a column already passed, and a field broken after the 80th character.
+TEST_F(PrintingTest, ItemLinesOfEachList) {
+  struct Case {
+    const char* name;
+    const ListScreen& list;
+    std::vector<std::string> inputs;
+    std::string itemBytes;
+  };
+  // 29 characters, typed in UTF-8; its code-page-437 byte goes to the printer unchanged.
+  const std::string typedDescription = "CAF\xC3\x89 CREME, SERVED IN A BOWL.";
+  const std::string printedDescription = "CAF\x90 CREME, SERVED IN A BOWL.";
+  const std::vector<Case> cases = {
+      // The percentage is the computed single, -66.666664..., in its seven-digit plain form.
+      {"MarkupOnSellingPrice", kMarkupOnSellingPrice, {"GADGET", "100", "60"},
+       "GADGET" + Spaces(21) + "   100.00" + Spaces(3) + "-66.66666 %" + Spaces(3) + "   -40.00" + Spaces(2) +
+           "    60.00\r\n"},
+      {"PresentMarkup", kPresentMarkup, {"LAMP", "75", "100"},
+       "LAMP" + Spaces(15) + "    75.00" + Spaces(2) + "    25.00" + Spaces(5) + " 33.333%" + Spaces(4) +
+           " 25.000%" + Spaces(5) + "   100.00\r\n"},
+      // The markdown as a percentage of the selling price, then the new selling price.
+      {"Markdown", kMarkdown, {"SHOES", "50", "100", "10"},
+       "SHOES" + Spaces(14) + "    50.00" + Spaces(2) + "    10.00" + Spaces(5) + " 80.000%" + Spaces(4) +
+           " 10.000%" + Spaces(5) + "    90.00\r\n"},
+      // The tab to column 28 finds it passed: the cost goes on the next line.
+      {"DescriptionOf29Characters", kMarkupOnCost, {typedDescription, "19.99", "25"},
+       printedDescription + "\r\n" + Spaces(27) + "    19.99" + Spaces(7) + " 25 %" + Spaces(5) + "     5.00" +
+           Spaces(2) + "    24.99\r\n"},
+      // The overflowing selling price from column 70 is broken after the 80th character; the
+      // overflowing cost ends right at the dollar markup's column.
+      {"FieldPastColumn80", kPresentMarkup, {"TV", "900001", "1000000"},
+       "TV" + Spaces(17) + "%900,001.00" + "99,999.00" + Spaces(5) + " 11.111%" + Spaces(4) + " 10.000%" +
+           Spaces(5) + "%1,000,000.\r\n00\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CupsServer server;
+    ASSERT_TRUE(server.running()) << server.failure();
+    PtySession session(PrintingTo(server));
+    ToMenu(session);
+    OpenList(session, c.list);
+    PrintItems(session, c.list, {{c.inputs}});
+    ASSERT_TRUE(server.WaitForJobs(1, kJobWait));
+    EXPECT_EQ(server.Captured(), c.list.Heading() + c.itemBytes);
+    EXPECT_EQ(server.JobTitles(), std::vector<std::string>{std::string(c.list.title)});
+    QuitFromMenu(session);
+  }
+}
+
+// One heading, then the items answered yes in the order printed; a no prints nothing. The
+// next list is a job of its own.
+TEST_F(PrintingTest, SeveralItemsAndANoInOneList) {
+  CupsServer server;
+  ASSERT_TRUE(server.running()) << server.failure();
+  PtySession session(PrintingTo(server));
+  ToMenu(session);
+  OpenList(session, kMarkupOnCost);
+  PrintItems(session, kMarkupOnCost,
+             {{kWidget}, {{"GIZMO", "10", "10"}, "N"}, {kGadget, "y"}});
+  ASSERT_TRUE(server.WaitForJobs(1, kJobWait));
+  const std::string firstList = kMarkupOnCost.Heading() + kWidgetLine + kGadgetLine;
+  EXPECT_EQ(server.Captured(), firstList);
+
+  OpenList(session, kMarkdown);
+  PrintItems(session, kMarkdown, {{{"HAT", "50", "100", "10"}, "NO"}});
+  ASSERT_TRUE(server.WaitForJobs(2, kJobWait));
+  EXPECT_EQ(server.Captured(), firstList + kMarkdown.Heading());
+  EXPECT_EQ(server.JobTitles(), (std::vector<std::string>{"MARKUP ON COST", "MARKDOWN ON SELLING PRICE"}));
+  QuitFromMenu(session);
+}
+
+// No printer at all when the printed copy is asked for: the report after the ready prompt.
+TEST_F(PrintingTest, MissingPrinterIsDeviceUnavailable) {
+  CupsServer server;
+  ASSERT_TRUE(server.running()) << server.failure();
+  struct Case {
+    const char* name;
+    std::vector<std::string> environment;
+  };
+  const std::vector<Case> cases = {
+      {"NoServerOnTheSocket", {"CUPS_SERVER=" + server.serverValue() + ".missing"}},
+      {"NoSuchDestination", {"CUPS_SERVER=" + server.serverValue(), "PRINTER=nosuchqueue"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PtyOptions options;
+    options.environment = c.environment;
+    PtySession session(options);
+    ToMenu(session);
+    OpenList(session, kMarkupOnCost);
+    ExpectReportAfterReadyPrompt(session, "Device unavailable");
+  }
+  EXPECT_EQ(server.Captured(), "");
+}
+
+// The queue's state when a list starts ends the program with its error; a list printed
+// before stays printed.
+TEST_F(PrintingTest, PrinterStateFailuresEndTheProgram) {
+  struct Case {
+    const char* name;
+    std::function<bool(const CupsServer&)> setUp;
+    bool listBefore;
+    std::string_view message;
+  };
+  const std::vector<Case> cases = {
+      {"PausedQueue", [](const CupsServer& s) { return s.SetStopped(true); }, false, "Device timeout"},
+      {"MediaEmptyReportedDuringTheFirstList",
+       [](const CupsServer& s) {
+         s.ReportDuringJobs({"+media-empty-error"});
+         return true;
+       },
+       true, "Out of paper"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CupsServer server;
+    ASSERT_TRUE(server.running()) << server.failure();
+    ASSERT_TRUE(c.setUp(server));
+    PtySession session(PrintingTo(server));
+    ToMenu(session);
+    std::string before;
+    if (c.listBefore) {
+      OpenList(session, kMarkupOnCost);
+      PrintItems(session, kMarkupOnCost, {{kWidget}});
+      ASSERT_TRUE(server.WaitForJobs(1, kJobWait));
+      before = kMarkupOnCost.Heading() + kWidgetLine;
+    }
+    OpenList(session, kMarkupOnSellingPrice);
+    ExpectReportAfterReadyPrompt(session, c.message);
+    EXPECT_EQ(server.Captured(), before);
+    EXPECT_EQ(server.JobTitles().size(), c.listBefore ? 1u : 0u);
+  }
+}
+
+// A termination signal while a list is being printed: the job started arrives with the
+// heading and every item printed so far, and the terminal is given back.
+TEST_F(PrintingTest, TerminationSignalFinishesTheListInProgress) {
+  struct Printed {
+    Item item;
+    std::string line;
+  };
+  const Printed widget{{kWidget}, kWidgetLine};
+  const Printed gadget{{kGadget}, kGadgetLine};
+  struct Case {
+    const char* name;
+    int signal;
+    std::vector<Printed> printed;
+    bool waitAtPrintQuestion;  // one more item typed, its print question waiting
+  };
+  const std::vector<Case> cases = {
+      {"SigtermAtAnotherItem", SIGTERM, {widget}, false},
+      {"SighupAtPrintThisItem", SIGHUP, {widget, gadget}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CupsServer server;
+    ASSERT_TRUE(server.running()) << server.failure();
+    PtySession session(PrintingTo(server));
+    ToMenu(session);
+    OpenList(session, kMarkupOnCost);
+    std::string expected = kMarkupOnCost.Heading();
+    for (const Printed& p : c.printed) {
+      if (&p != &c.printed.front()) AnswerAnother(session, kMarkupOnCost, "Y");
+      TypeItem(session, kMarkupOnCost, p.item);
+      expected += p.line;
+    }
+    ASSERT_TRUE(WaitForLine(session, kMarkupOnCost.questionRow, kAnotherItem));
+    if (c.waitAtPrintQuestion) {
+      session.Send("Y\r");
+      for (const int row : kMarkupOnCost.inputRows) {
+        ASSERT_TRUE(WaitForLine(session, row));
+        session.Send(row == kMarkupOnCost.inputRows.front() ? "UNPRINTED\r" : "1\r");
+      }
+      ASSERT_TRUE(WaitForLine(session, kMarkupOnCost.questionRow, kPrintThisItem));
+    }
+    EXPECT_FALSE(server.WaitForJobs(1, 0ms)) << "the list was printed before it was left";
+
+    session.Signal(c.signal);
+    const auto status = session.WaitForExit();
+    ASSERT_TRUE(status.has_value()) << "the program did not end";
+    EXPECT_TRUE(status->signaled);
+    EXPECT_EQ(status->signal, c.signal);
+    ASSERT_TRUE(server.WaitForJobs(1, kJobWait)) << "the list in progress was lost";
+    EXPECT_EQ(server.Captured(), expected);
+    EXPECT_EQ(server.JobTitles(), std::vector<std::string>{"MARKUP ON COST"});
+    EXPECT_TRUE(session.screen().cursorVisible());
+    ExpectModesGivenBack(session);
+  }
+}
+
+}  // namespace
