@@ -5,14 +5,13 @@
 
 #include <csignal>
 #include <functional>
-#include <optional>
+#include <ostream>
 #include <string>
 
 #include "support/pty_session.hpp"
 
 namespace {
 
-using namespace std::chrono_literals;
 using testing_support::PtyOptions;
 using testing_support::PtySession;
 using testing_support::TerminalCursorShape;
@@ -112,6 +111,15 @@ const WayOut kWaysOut[] = {
     {"Sigterm", false, SendSignal(SIGTERM), SIGTERM},
     {"Sighup", false, SendSignal(SIGHUP), SIGHUP},
     {"Sigquit", false, SendSignal(SIGQUIT), SIGQUIT},
+    // While the key prompt waits, with the cursor hidden.
+    {"SigtermAtTheKeyPrompt", false,
+     [](PtySession& s) {
+       s.Send("\x03");
+       ASSERT_TRUE(s.WaitForText(4, kKeyPrompt));
+       ASSERT_TRUE(s.WaitUntil([](const VtermScreen& screen) { return !screen.cursorVisible(); }));
+       s.Signal(SIGTERM);
+     },
+     SIGTERM},
     {"Sigsegv", false, SendSignal(SIGSEGV), SIGSEGV},
     {"Sigabrt", false, SendSignal(SIGABRT), SIGABRT},
 };
@@ -140,6 +148,7 @@ TEST_P(WaysOutTest, GivesTheTerminalBack) {
   }
   PtySession session(options);
   ASSERT_NO_FATAL_FAILURE(ToMenu(session));
+  ASSERT_FALSE(testing_support::SameModes(session.Modes(), session.modesAtStart())) << "raw mode was never taken";
   ASSERT_NO_FATAL_FAILURE(way.end(session));
   const auto status = session.WaitForExit();
   ASSERT_TRUE(status.has_value()) << "the program did not end";
