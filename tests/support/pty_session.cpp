@@ -111,7 +111,12 @@ PtySession::PtySession(PtyOptions options)
   if (options.redirectedInput) {
     ::close(inputPipe[0]);
     WriteAll(inputPipe[1], *options.redirectedInput);
-    ::close(inputPipe[1]);
+    if (options.keepInputOpen) {
+      input_ = platform::UniqueFd(inputPipe[1]);
+      ::signal(SIGPIPE, SIG_IGN);  // a key sent after the program ended is lost, not fatal
+    } else {
+      ::close(inputPipe[1]);
+    }
   }
 }
 
@@ -122,7 +127,9 @@ PtySession::~PtySession() {
   }
 }
 
-void PtySession::Send(std::string_view bytes) { WriteAll(master_.get(), bytes); }
+void PtySession::Send(std::string_view bytes) { WriteAll(input_ ? input_.get() : master_.get(), bytes); }
+
+void PtySession::EndInput() { input_.reset(); }
 
 void PtySession::Signal(int signal) { ::kill(pid_, signal); }
 
@@ -143,10 +150,10 @@ void PtySession::Pump(std::chrono::milliseconds timeout) {
     if (n <= 0) break;
     const std::string_view chunk(buffer.data(), static_cast<std::size_t>(n));
     output_ += chunk;
-    if (keyboardProtocol_ && chunk.find("\x1b[?u") != std::string_view::npos) Send("\x1b[?0u");
+    if (keyboardProtocol_ && chunk.find("\x1b[?u") != std::string_view::npos) WriteAll(master_.get(), "\x1b[?0u");
     screen_.Feed(chunk);
     // The terminal's answers to the program's queries go back as input.
-    if (const std::string replies = screen_.TakeReplies(); !replies.empty()) Send(replies);
+    if (const std::string replies = screen_.TakeReplies(); !replies.empty()) WriteAll(master_.get(), replies);
   }
   if (errors_) {
     for (;;) {
@@ -174,6 +181,21 @@ bool PtySession::WaitForText(int row, std::string_view text, std::chrono::millis
 
 bool PtySession::WaitForInput(std::chrono::milliseconds timeout) {
   return WaitUntil([](const VtermScreen& s) { return s.cursorVisible(); }, timeout);
+}
+
+bool PtySession::WaitForInputAt(int row, int column, std::chrono::milliseconds timeout) {
+  return WaitUntil(
+      [&](const VtermScreen& s) { return s.cursorVisible() && s.cursorRow() == row && s.cursorColumn() == column; },
+      timeout);
+}
+
+std::optional<ExitStatus> PtySession::PressUntilExit(std::string_view key, std::chrono::milliseconds timeout) {
+  const auto deadline = Clock::now() + timeout;
+  do {
+    Send(key);
+    if (const auto status = WaitForExit(200ms)) return status;
+  } while (Clock::now() < deadline);
+  return std::nullopt;
 }
 
 std::optional<ExitStatus> PtySession::WaitForExit(std::chrono::milliseconds timeout) {

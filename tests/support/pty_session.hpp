@@ -25,6 +25,9 @@ struct PtyOptions {
   std::vector<std::string> environment;
   // When set, standard input is a pipe holding these bytes (then closed), not the terminal.
   std::optional<std::string> redirectedInput;
+  // The pipe stays open after those bytes, as one fed by a slower program: Send writes to it
+  // and EndInput closes it.
+  bool keepInputOpen = false;
   std::string binary = TALLY_BINARY;
   // Answer the kitty keyboard-protocol query, as a terminal that has the protocol does
   // (the emulator itself answers only the device attributes and cursor position).
@@ -47,7 +50,10 @@ class PtySession {
   PtySession(const PtySession&) = delete;
   PtySession& operator=(const PtySession&) = delete;
 
+  // Keys to the program's standard input: the terminal, or the open input pipe.
   void Send(std::string_view bytes);
+  // Closes the open input pipe: the program meets the end of its input.
+  void EndInput();
   void Signal(int signal);
   // Gives the terminal a new size, as a window resize does (the program gets SIGWINCH).
   void Resize(int rows, int columns);
@@ -57,8 +63,13 @@ class PtySession {
   bool WaitForText(int row, std::string_view text, std::chrono::milliseconds timeout = 5s);
   // Until the program waits for a key (its cursor is shown).
   bool WaitForInput(std::chrono::milliseconds timeout = 5s);
+  // Until the program waits for a key with its cursor at this cell.
+  bool WaitForInputAt(int row, int column, std::chrono::milliseconds timeout = 5s);
   // Until the program ends; none when it did not end in time.
   std::optional<ExitStatus> WaitForExit(std::chrono::milliseconds timeout = 5s);
+  // Answers a key prompt. Keys that arrive before its wait begins are discarded, and nothing
+  // shows when that is, so the key is pressed again until the program ends, as a user would.
+  std::optional<ExitStatus> PressUntilExit(std::string_view key, std::chrono::milliseconds timeout = 5s);
 
   // The terminal's modes as the slave side has them now.
   termios Modes() const;
@@ -78,6 +89,7 @@ class PtySession {
   platform::UniqueFd master_;
   platform::UniqueFd slave_;
   platform::UniqueFd errors_;
+  platform::UniqueFd input_;  // the open input pipe's writing end
   termios modesAtStart_{};
   pid_t pid_ = -1;
   std::optional<ExitStatus> status_;

@@ -113,6 +113,19 @@ std::string VtermScreen::Text(int row, int from, int to) const {
   return text;
 }
 
+TerminalCell VtermScreen::pen() const {
+  VTermState* state = vterm_obtain_state(vt_);
+  VTermValue foreground{}, background{}, blink{};
+  vterm_state_get_penattr(state, VTERM_ATTR_FOREGROUND, &foreground);
+  vterm_state_get_penattr(state, VTERM_ATTR_BACKGROUND, &background);
+  vterm_state_get_penattr(state, VTERM_ATTR_BLINK, &blink);
+  TerminalCell out;
+  out.foreground = ProgramColor(foreground.color, out.foregroundIndexed);
+  out.background = ProgramColor(background.color, out.backgroundIndexed);
+  out.blink = blink.boolean != 0;
+  return out;
+}
+
 int VtermScreen::cursorRow() const {
   VTermPos pos{};
   vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);

@@ -44,6 +44,9 @@ class VtermScreen {
   std::string Text(int row, int from = 1, int to = 80) const;
   bool Contains(int row, std::string_view text) const { return Text(row).find(text) != std::string::npos; }
 
+  // The colours and blink the next character written would get.
+  TerminalCell pen() const;
+
   int cursorRow() const;
   int cursorColumn() const;
   bool cursorVisible() const { return cursorVisible_; }

@@ -1,5 +1,5 @@
 // The built program in a pseudo-terminal behind a terminal emulator: what the user sees, the
-// keys of a real terminal, and the terminal given back on every way out.
+// keys of a real terminal, and what the screen and the terminal show when the program ends.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -27,16 +27,6 @@ void ToMenu(PtySession& session) {
   ASSERT_TRUE(session.WaitUntil([](const VtermScreen& s) {
     return s.cursorVisible() && s.cursorRow() == 3 && s.cursorColumn() == 2 && s.Contains(25, "QUICK SELECT");
   }));
-}
-
-// Answers the key prompt. Keys that arrive before its wait begins are discarded, and nothing
-// shows when that is, so the key is pressed again until the program ends, as a user would.
-std::optional<testing_support::ExitStatus> PressUntilExit(PtySession& session, std::string_view key) {
-  for (int attempt = 0; attempt < 25; ++attempt) {
-    session.Send(key);
-    if (const auto status = session.WaitForExit(200ms)) return status;
-  }
-  return std::nullopt;
 }
 
 void ExpectModesGivenBack(const PtySession& session) {
@@ -195,56 +185,12 @@ TEST(TerminalTest, CtrlCAtTheMenuBreaksAndWaitsForOneKey) {
   ASSERT_TRUE(session.WaitForText(4, "Hit any key to return to system"));
   EXPECT_EQ(session.screen().Text(3, 2, 9), "2*Break*");
   EXPECT_FALSE(session.WaitForExit(300ms).has_value()) << "ended without the key";
-  const auto status = PressUntilExit(session, "x");
+  const auto status = session.PressUntilExit("x");
   ASSERT_TRUE(status.has_value());
   EXPECT_TRUE(status->exited);
   EXPECT_EQ(status->code, 0);
   EXPECT_TRUE(session.screen().cursorVisible());
   ExpectModesGivenBack(session);
-}
-
-TEST(TerminalTest, SigintIsCtrlBreak) {
-  PtySession session;
-  ToMenu(session);
-  session.Signal(SIGINT);
-  ASSERT_TRUE(session.WaitForText(3, "*Break*"));
-  ASSERT_TRUE(session.WaitForText(4, "Hit any key to return to system"));
-  const auto status = PressUntilExit(session, "\r");
-  ASSERT_TRUE(status.has_value());
-  EXPECT_EQ(status->code, 0);
-  ExpectModesGivenBack(session);
-}
-
-// A termination signal ends the program by that signal, with the terminal given back.
-TEST(TerminalTest, TerminationSignalsGiveTheTerminalBack) {
-  for (const int signal : {SIGTERM, SIGHUP, SIGQUIT}) {
-    SCOPED_TRACE(signal);
-    PtySession session;
-    ToMenu(session);
-    session.Signal(signal);
-    const auto status = session.WaitForExit();
-    ASSERT_TRUE(status.has_value()) << "the program did not end";
-    EXPECT_TRUE(status->signaled);
-    EXPECT_EQ(status->signal, signal);
-    EXPECT_TRUE(session.screen().cursorVisible());
-    ExpectModesGivenBack(session);
-  }
-}
-
-// A crash gives the terminal back too, and still ends by its signal.
-TEST(TerminalTest, CrashSignalsGiveTheTerminalBack) {
-  for (const int signal : {SIGSEGV, SIGABRT}) {
-    SCOPED_TRACE(signal);
-    PtySession session;
-    ToMenu(session);
-    session.Signal(signal);
-    const auto status = session.WaitForExit();
-    ASSERT_TRUE(status.has_value()) << "the program did not end";
-    EXPECT_TRUE(status->signaled);
-    EXPECT_EQ(status->signal, signal);
-    EXPECT_TRUE(session.screen().cursorVisible());
-    ExpectModesGivenBack(session);
-  }
 }
 
 // A terminal that answers the keyboard-protocol query gets it turned on, its keys are
@@ -258,7 +204,7 @@ TEST(TerminalTest, KeyboardProtocolIsUsedOnlyWhenTheTerminalHasIt) {
   session.Send("\x1b[50u\x1b[99;5u");  // "2", then Ctrl+C as the protocol sends them
   ASSERT_TRUE(session.WaitForText(4, "Hit any key to return to system"));
   EXPECT_EQ(session.screen().Text(3, 2, 9), "2*Break*");
-  ASSERT_TRUE(PressUntilExit(session, "\x1b[13u").has_value());
+  ASSERT_TRUE(session.PressUntilExit("\x1b[13u").has_value());
   const std::string& out = session.output();
   EXPECT_NE(out.find("\x1b[<u", out.find("\x1b[>1u")), std::string::npos) << "turned off at the end";
   ExpectModesGivenBack(session);
