@@ -189,6 +189,21 @@ bool PtySession::WaitForInputAt(int row, int column, std::chrono::milliseconds t
       timeout);
 }
 
+bool PtySession::WaitForMainMenu(std::chrono::milliseconds timeout) {
+  return WaitUntil(
+      [](const VtermScreen& s) {
+        return s.cursorVisible() && s.cursorRow() == 3 && s.cursorColumn() == 2 &&
+               s.Contains(2, "SELECT OPTION BY NUMBER") && s.Contains(25, "QUICK SELECT");
+      },
+      timeout);
+}
+
+bool PtySession::PassTitleScreen(std::chrono::milliseconds timeout) {
+  if (!WaitForInput(timeout)) return false;
+  Send("\r");
+  return WaitForMainMenu(timeout);
+}
+
 std::optional<ExitStatus> PtySession::PressUntilExit(std::string_view key, std::chrono::milliseconds timeout) {
   const auto deadline = Clock::now() + timeout;
   do {

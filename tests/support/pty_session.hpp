@@ -65,6 +65,10 @@ class PtySession {
   bool WaitForInput(std::chrono::milliseconds timeout = 5s);
   // Until the program waits for a key with its cursor at this cell.
   bool WaitForInputAt(int row, int column, std::chrono::milliseconds timeout = 5s);
+  // Until the main menu waits for its selection at row 3, column 2, its bar on row 25.
+  bool WaitForMainMenu(std::chrono::milliseconds timeout = 5s);
+  // Enter at the title screen, then WaitForMainMenu.
+  bool PassTitleScreen(std::chrono::milliseconds timeout = 5s);
   // Until the program ends; none when it did not end in time.
   std::optional<ExitStatus> WaitForExit(std::chrono::milliseconds timeout = 5s);
   // Answers a key prompt. Keys that arrive before its wait begins are discarded, and nothing

@@ -14,12 +14,7 @@ using testing_support::VtermScreen;
 
 constexpr std::string_view kAnotherItem = "       ANOTHER ITEM ? (Y/N)";
 
-void ToMenu(PtySession& session) {
-  ASSERT_TRUE(session.WaitForInput()) << "the title screen waits for Enter";
-  session.Send("\r");
-  ASSERT_TRUE(session.WaitForText(2, "SELECT OPTION BY NUMBER"));
-  ASSERT_TRUE(session.WaitForInputAt(3, 2));
-}
+void ToMenu(PtySession& session) { ASSERT_TRUE(session.PassTitleScreen()) << "the main menu did not come"; }
 
 // Menu option, no printed copy, then the calculator's inputs, each once its cursor waits at
 // its place: {row, column, keys}.

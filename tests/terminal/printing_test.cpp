@@ -99,18 +99,9 @@ std::string ScreenDump(const VtermScreen& s) {
                                        << ScreenDump(session.screen());
 }
 
-void WaitForMenu(PtySession& session) {
-  ASSERT_TRUE(session.WaitUntil([](const VtermScreen& s) {
-    return s.cursorVisible() && s.cursorRow() == 3 && s.cursorColumn() == 2 && s.Contains(2, "SELECT OPTION BY NUMBER") &&
-           s.Contains(25, "QUICK SELECT");
-  })) << "the main menu did not come";
-}
+void WaitForMenu(PtySession& session) { ASSERT_TRUE(session.WaitForMainMenu()) << "the main menu did not come"; }
 
-void ToMenu(PtySession& session) {
-  ASSERT_TRUE(session.WaitForInput()) << "the title screen waits for Enter";
-  session.Send("\r");
-  WaitForMenu(session);
-}
+void ToMenu(PtySession& session) { ASSERT_TRUE(session.PassTitleScreen()) << "the main menu did not come"; }
 
 // From the menu: the calculator, a yes to the printed copy, Enter at the printer-ready prompt.
 void OpenList(PtySession& session, const ListScreen& list) {
@@ -153,15 +144,6 @@ void QuitFromMenu(PtySession& session) {
   EXPECT_EQ(status->code, 0);
 }
 
-// Keys that arrive before the key prompt's wait begins are discarded, so the key is pressed
-// again until the program ends, as a user would.
-std::optional<ExitStatus> PressUntilExit(PtySession& session, std::string_view key) {
-  for (int attempt = 0; attempt < 25; ++attempt) {
-    session.Send(key);
-    if (const auto status = session.WaitForExit(200ms)) return status;
-  }
-  return std::nullopt;
-}
 
 void ExpectModesGivenBack(const PtySession& session) {
   EXPECT_TRUE(testing_support::SameModes(session.Modes(), session.modesAtStart()))
@@ -176,7 +158,7 @@ void ExpectReportAfterReadyPrompt(PtySession& session, std::string_view message)
   EXPECT_TRUE(std::regex_match(session.screen().Text(13), report)) << session.screen().Text(13);
   EXPECT_TRUE(session.screen().Text(15).starts_with(kKeyPrompt));
   EXPECT_FALSE(session.WaitForExit(300ms).has_value()) << "ended without the key";
-  const auto status = PressUntilExit(session, "x");
+  const auto status = session.PressUntilExit("x");
   ASSERT_TRUE(status.has_value()) << "the key did not end the program";
   EXPECT_TRUE(status->exited);
   EXPECT_EQ(status->code, 0);

@@ -20,14 +20,7 @@ constexpr std::string_view kFarewell = "         YOU HAVE BEEN USING -TALLYCRAFT
 constexpr std::string_view kPrintedCopy = "DO YOU WANT A PRINTED COPY (Y/N) ?";
 
 // Past the title screen to the main menu, waiting for its selection.
-void ToMenu(PtySession& session) {
-  ASSERT_TRUE(session.WaitForInput()) << "the title screen waits for Enter";
-  session.Send("\r");
-  ASSERT_TRUE(session.WaitForText(2, "SELECT OPTION BY NUMBER"));
-  ASSERT_TRUE(session.WaitUntil([](const VtermScreen& s) {
-    return s.cursorVisible() && s.cursorRow() == 3 && s.cursorColumn() == 2 && s.Contains(25, "QUICK SELECT");
-  }));
-}
+void ToMenu(PtySession& session) { ASSERT_TRUE(session.PassTitleScreen()) << "the main menu did not come"; }
 
 void ExpectModesGivenBack(const PtySession& session) {
   EXPECT_TRUE(testing_support::SameModes(session.Modes(), session.modesAtStart()))
