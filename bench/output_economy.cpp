@@ -156,6 +156,7 @@ class Shortest {
     const bool drew = best > 0;
     best += Cursor(chosen, frame, drew);
     terminal_ = chosen;
+    last_ = frame;
     return best;
   }
 
@@ -250,8 +251,9 @@ class Shortest {
     return bytes;
   }
 
-  // Hiding the cursor before drawing, and placing, shaping and showing it after.
-  static std::size_t Cursor(Terminal& t, const Frame& frame, bool drew) {
+  // Hiding the cursor before drawing, and placing, shaping and showing it after. As the
+  // program does, a new input sets the pen to its prompt's colours, for the typing to come.
+  std::size_t Cursor(Terminal& t, const Frame& frame, bool drew) const {
     std::size_t bytes = 0;
     if (drew && t.cursorVisible) {
       bytes += 6;
@@ -268,6 +270,13 @@ class Shortest {
     t.column = column;
     if (t.shape != frame.cursorShape) bytes += 5;
     t.shape = frame.cursorShape;
+    if (!last_ || !last_->cursorShown || last_->cursorRow != frame.cursorRow) {
+      const Cell& under = frame.at(frame.cursorRow, column);
+      if (!Blank(under)) {
+        bytes += SgrBytes(mode_, t.pen, under.attribute);
+        t.pen = under.attribute;
+      }
+    }
     if (!t.cursorVisible) bytes += 6;
     t.cursorVisible = true;
     return bytes;
@@ -275,6 +284,7 @@ class Shortest {
 
   ColorMode mode_;
   Terminal terminal_;
+  std::optional<Frame> last_;
 };
 
 // Every cell from scratch: a full position, a full colour and the glyph; then the cursor.
