@@ -287,6 +287,41 @@ class Shortest {
   std::optional<Frame> last_;
 };
 
+// The plain count for a screen drawn from scratch: the glyph bytes of the non-blank cells, a
+// colour change at each change of attribute between them, one cursor move per run of non-blank
+// cells, and a colour change of the background and an erase to the end of the line for each
+// row's blank tail. It has no clear of the whole screen, and takes the blanks between the runs
+// as already there for nothing.
+std::size_t PlainCount(const Frame& frame, ColorMode mode) {
+  std::size_t bytes = 6;  // the cursor hidden while drawing
+  std::optional<std::uint8_t> pen;
+  int row = 0, column = 0;
+  for (int r = 1; r <= kRows; ++r) {
+    int last = kColumns;
+    while (last >= 1 && Blank(frame.at(r, last))) --last;
+    for (int c = 1; c <= last; ++c) {
+      const Cell& cell = frame.at(r, c);
+      if (Blank(cell)) continue;
+      if (c == 1 || Blank(frame.at(r, c - 1))) bytes += MoveBytes(row, column, r, c);
+      bytes += SgrBytes(mode, pen, cell.attribute) + GlyphBytes(cell);
+      pen = cell.attribute;
+      row = r;
+      column = c + 1;
+    }
+    if (last < kColumns) {
+      if (last == 0) bytes += MoveBytes(row, column, r, 1);
+      const std::uint8_t tail = frame.at(r, last + 1).attribute;
+      const std::uint8_t withTail = static_cast<std::uint8_t>((pen.value_or(tail) & 0x8F) | (tail & 0x70));
+      bytes += SgrBytes(mode, pen, withTail) + 3;
+      pen = withTail;
+      row = r;
+      column = last + 1;
+    }
+  }
+  if (frame.cursorShown) bytes += MoveBytes(row, column, frame.cursorRow, std::min(frame.cursorColumn, kColumns)) + 5 + 6;
+  return bytes;
+}
+
 // Every cell from scratch: a full position, a full colour and the glyph; then the cursor.
 std::size_t Naive(const Frame& frame, ColorMode mode) {
   std::size_t bytes = 6;  // the cursor hidden while drawing
@@ -383,7 +418,7 @@ class LabelledKeys final : public console::KeySource {
 struct Figures {
   std::string name;
   std::size_t written, naive, shortest;
-  std::optional<std::size_t> freshWritten, freshShortest;  // a screen's draw on a fresh terminal
+  std::optional<std::size_t> freshWritten, freshShortest, plainCount;  // a screen's draw on a fresh terminal
 };
 
 std::size_t FreshDraw(const Frame& frame, ColorMode mode) {
@@ -444,11 +479,12 @@ std::vector<Figures> Measure(ColorMode mode) {
     }
     const Frame& frame = display.frames[wait.frames - 1].frame;
     Figures f{name, wait.bytes - fromBytes, Naive(frame, mode),
-              shortestSoFar[wait.frames] - shortestSoFar[fromFrame], {}, {}};
+              shortestSoFar[wait.frames] - shortestSoFar[fromFrame], {}, {}, {}};
     if (name == "full quit") f.shortest += restore, f.naive += restore;
     if (wait.label.screen) {
       f.freshWritten = FreshDraw(frame, mode);
       f.freshShortest = Shortest(mode).Draw(frame, 0);
+      f.plainCount = PlainCount(frame, mode);
     }
     figures.push_back(f);
   }
@@ -457,14 +493,15 @@ std::vector<Figures> Measure(ColorMode mode) {
 
 void Print(ColorMode mode, const char* name) {
   std::printf("%s colours (bytes)\n", name);
-  std::printf("  %-46s %8s %8s %8s %9s %9s | %8s %8s %9s\n", "", "written", "naive", "shortest", "/shortest",
-              "naive/wr", "fresh", "shortest", "/shortest");
+  std::printf("  %-46s %8s %8s %8s %9s %9s | %8s %8s %9s %8s %7s\n", "", "written", "naive", "shortest", "/shortest",
+              "naive/wr", "fresh", "shortest", "/shortest", "plain", "/plain");
   for (const Figures& f : Measure(mode)) {
     const auto ratio = [](std::size_t a, std::size_t b) { return b == 0 ? 0.0 : static_cast<double>(a) / b; };
     std::printf("  %-46s %8zu %8zu %8zu %9.3f %9.1f", f.name.c_str(), f.written, f.naive, f.shortest,
                 ratio(f.written, f.shortest), ratio(f.naive, f.written));
     if (f.freshWritten)
-      std::printf(" | %8zu %8zu %9.3f", *f.freshWritten, *f.freshShortest, ratio(*f.freshWritten, *f.freshShortest));
+      std::printf(" | %8zu %8zu %9.3f %8zu %7.3f", *f.freshWritten, *f.freshShortest,
+                  ratio(*f.freshWritten, *f.freshShortest), *f.plainCount, ratio(*f.freshWritten, *f.plainCount));
     std::printf("\n");
   }
 }
@@ -476,6 +513,7 @@ int main() {
   Print(ColorMode::Truecolor, "24-bit");
   std::printf("written: this program's bytes in the run (the screen drawn over the one before it); naive: the\n"
               "screen repainted cell by cell; shortest: the careful encoder; fresh: the screen drawn by the\n"
-              "program on a fresh terminal, against the careful encoder's draw on a fresh terminal.\n");
+              "program on a fresh terminal, against the careful encoder's draw on a fresh terminal; plain:\n"
+              "the count of glyphs, colour changes, one move per run and an erase per blank tail.\n");
   return 0;
 }

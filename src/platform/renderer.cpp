@@ -136,13 +136,11 @@ void Renderer::Present(const Frame& frame) {
     clearFirst_ = false;
     pendingScrolls_ = 0;
     known_ = Known{};
-    resetPen_ = true;
     if (const auto blank = CommonestBlank(frame)) {
-      ClearScreen(*blank, body);
+      ClearScreen(*blank, body, /*resetPen=*/true);
     } else {
       body += kResetPen;
       body += kClearAll;
-      resetPen_ = false;
     }
   }
   EmitScrolls(frame, body);
@@ -270,8 +268,8 @@ void Renderer::EmitTail(const Frame& frame, int row, int column, std::string& ou
 }
 
 // The whole terminal blank in `attribute` (the cursor stays where it is).
-void Renderer::ClearScreen(std::uint8_t attribute, std::string& out) {
-  SetAttribute(attribute, out);
+void Renderer::ClearScreen(std::uint8_t attribute, std::string& out, bool resetPen) {
+  SetAttribute(attribute, out, resetPen);
   out += kClearAll;
   for (Shown& s : known_.cells) s = {Cell{' ', attribute}, true};
 }
@@ -362,8 +360,8 @@ void Renderer::MoveTo(int row, int column, std::string& out) {
   out += best;
 }
 
-void Renderer::SetAttribute(std::uint8_t attribute, std::string& out) {
-  const std::optional<std::uint8_t> pen = known_.pen;
+void Renderer::SetAttribute(std::uint8_t attribute, std::string& out, bool resetPen) {
+  const std::optional<std::uint8_t> pen = resetPen ? std::nullopt : known_.pen;
   if (pen == attribute) return;
   // Only the parts that differ from the pen are sent.
   const auto foreground = [](int a) { return a & 0x0F; };
@@ -371,10 +369,7 @@ void Renderer::SetAttribute(std::uint8_t attribute, std::string& out) {
   const auto blink = [](int a) { return a >> 7; };
   const int old = pen.value_or(-1);
   std::string sgr = "\x1b[";
-  if (resetPen_) {
-    sgr += '0';  // whatever else the terminal's pen had (bold, underline, ...) goes too
-    resetPen_ = false;
-  }
+  if (resetPen) sgr += '0';  // whatever else the pen had (bold, reverse, ...) goes too
   if (!pen || foreground(old) != foreground(attribute)) AppendColor(sgr, mode_, foreground(attribute), false);
   if (!pen || background(old) != background(attribute)) AppendColor(sgr, mode_, background(attribute), true);
   if (!pen || blink(old) != blink(attribute)) {

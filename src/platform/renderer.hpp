@@ -69,10 +69,11 @@ class Renderer final : public console::Display {
   void EmitCells(const console::Frame& frame, std::string& out);
   void EmitRow(const console::Frame& frame, int row, std::string& out);
   void EmitTail(const console::Frame& frame, int row, int column, std::string& out);
-  void ClearScreen(std::uint8_t attribute, std::string& out);
+  void ClearScreen(std::uint8_t attribute, std::string& out, bool resetPen = false);
   void EmitCursor(const console::Frame& frame, std::string& out);
   void MoveTo(int row, int column, std::string& out);
-  void SetAttribute(std::uint8_t attribute, std::string& out);
+  // resetPen: all of the terminal's pen is reset first, whatever the renderer knows of it.
+  void SetAttribute(std::uint8_t attribute, std::string& out, bool resetPen = false);
   bool Shows(const console::Frame& frame, int row, int column) const;
   Shown& shown(int row, int column) {
     return known_.cells[static_cast<std::size_t>((row - 1) * console::kColumns + column - 1)];
@@ -86,7 +87,6 @@ class Renderer final : public console::Display {
   std::optional<console::Frame> last_;
   Known known_;
   bool clearFirst_ = true;
-  bool resetPen_ = false;  // the next colour change resets the terminal's pen first
   int pendingScrolls_ = 0;
   int pendingBells_ = 0;
   bool regionSet_ = false;
