@@ -13,7 +13,8 @@
 #include "support/pricing_fixture.hpp"
 
 #if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/allocator_interface.h>
+// AddressSanitizer's allocator replaces malloc, and keeps its own count of the bytes in use.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 namespace {
@@ -23,7 +24,7 @@ using pricing::ScreenId;
 
 std::size_t HeapInUse() {
 #if defined(__SANITIZE_ADDRESS__)
-  return __sanitizer_get_current_allocated_bytes();  // its allocator replaces malloc's books
+  return __sanitizer_get_current_allocated_bytes();
 #else
   return mallinfo2().uordblks;
 #endif
