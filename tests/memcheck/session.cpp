@@ -31,7 +31,7 @@ TEST(MemcheckSession, EveryScreenThenQuit) {
   // The printed copy asked for above still holds: each item is offered to the printer.
   run.keys.Line("8").Snap().Line("").Pause().Line("A").Line("60").Line("100").Snap().Line("Y").Line("N");
   run.keys.Line("9").Snap().Line("").Pause().Line("B").Line("75").Line("100").Snap().Line("Y").Line("N");
-  run.keys.Line("10").Snap().Line("").Pause();
+  run.keys.Line("10").Snap().Line("").Snap();
   run.keys.Press(kCtrlT).Snap().Press(kCtrlT).Snap();                             // the key line on and off
   run.keys.Line("C").Line("50").Line("100").Line("10").Snap().Line("Y").Line("N");
   run.keys.Line("5");
@@ -41,7 +41,10 @@ TEST(MemcheckSession, EveryScreenThenQuit) {
   EXPECT_FALSE(run.keys.ranDry);
   EXPECT_NE(std::string::npos, run.printed().find("WIDGET"));
   EXPECT_EQ("YOU HAVE BEEN USING -TALLYCRAFTWORK- FROM QUORVELLMERCANTILE", CellText(run.last(), 1, 10, 60));
-  ASSERT_GE(run.keys.snaps.size(), 12u);
+  ASSERT_EQ(run.keys.snaps.size(), 14u);
+  const std::string barBefore = CellText(run.snap(10), 25, 1, 80);
+  EXPECT_NE(barBefore, CellText(run.snap(11), 25, 1, 80)) << "Ctrl+T shows the key line";
+  EXPECT_EQ(barBefore, CellText(run.snap(12), 25, 1, 80)) << "and Ctrl+T again takes it away";
 
   for (const platform::ColorMode mode : {platform::ColorMode::Ansi16, platform::ColorMode::Truecolor}) {
     StringSink sink;
