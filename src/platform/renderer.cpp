@@ -349,11 +349,14 @@ void Renderer::MoveTo(int row, int column, std::string& out) {
       if (possible) consider(std::move(again));
     }
   } else {
+    // A move down stops at the text window's bottom margin, so it never goes on to the key line.
     std::string vertical;
-    AppendCsi(vertical, row > fromRow ? row - fromRow : fromRow - row, row > fromRow ? 'B' : 'A');
-    std::string absolute;
-    AppendCsi(absolute, row, 'd');
-    if (absolute.size() < vertical.size()) vertical = std::move(absolute);
+    AppendCsi(vertical, row, 'd');
+    if (row <= kTextWindowBottom || fromRow > kTextWindowBottom) {
+      std::string relative;
+      AppendCsi(relative, row > fromRow ? row - fromRow : fromRow - row, row > fromRow ? 'B' : 'A');
+      if (relative.size() < vertical.size()) vertical = std::move(relative);
+    }
     consider(columnMove(vertical, columnSure));
     if (row == fromRow + 1 && column == 1 && fromRow < kTextWindowBottom) consider("\r\n");
   }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -279,6 +280,7 @@ TEST_P(RendererTest, MovesLandWhereverTheCursorStoodBefore) {
     std::pair<int, int> cursorBefore;
     std::vector<std::pair<int, int>> changed;
     std::pair<int, int> cursorAfter;
+    bool scrolledFirst = false;  // the text window's scroll region is set
   } cases[] = {
       {"back along the row", {5, 60}, {{5, 3}}, {5, 61}},
       {"far along the row", {5, 3}, {{5, 70}}, {5, 4}},
@@ -287,6 +289,9 @@ TEST_P(RendererTest, MovesLandWhereverTheCursorStoodBefore) {
       {"start of the next row", {7, 50}, {{8, 1}}, {7, 51}},
       {"from past the edge", {6, 1}, {{6, 5}, {6, 80}}, {6, 30}},
       {"from the key line up", {25, 80}, {{1, 1}, {24, 79}}, {25, 2}},
+      {"down into the key line", {20, 5}, {{25, 5}}, {20, 6}},
+      {"down into the key line past the window's bottom", {20, 5}, {{25, 5}}, {20, 6}, true},
+      {"up from the key line into the window", {25, 5}, {{3, 5}}, {25, 6}, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -297,6 +302,12 @@ TEST_P(RendererTest, MovesLandWhereverTheCursorStoodBefore) {
     frame.cursorShown = true;
     std::tie(frame.cursorRow, frame.cursorColumn) = c.cursorBefore;
     renderer.Present(frame);
+    if (c.scrolledFirst) {
+      for (int row = 1; row < console::kTextWindowBottom; ++row)
+        for (int column = 1; column <= console::kColumns; ++column) frame.at(row, column) = frame.at(row + 1, column);
+      renderer.NoteScroll();
+      renderer.Present(frame);
+    }
     for (const std::string& bytes : fresh.writes) screen.Feed(bytes);
     screen.TakeDamage();
     fresh.writes.clear();
@@ -306,6 +317,10 @@ TEST_P(RendererTest, MovesLandWhereverTheCursorStoodBefore) {
     renderer.Present(frame);
     ASSERT_EQ(fresh.writes.size(), 1u);
     screen.Feed(fresh.writes[0]);
+    // A real terminal stops a move down at the bottom margin; this emulator does not.
+    if (c.cursorBefore.first <= console::kTextWindowBottom && c.changed.back().first > console::kTextWindowBottom) {
+      EXPECT_FALSE(std::regex_search(fresh.writes[0], std::regex("\x1b\\[[0-9]*B"))) << "no move down into row 25";
+    }
     EXPECT_EQ(screen.TakeDamage(), (std::set<std::pair<int, int>>(c.changed.begin(), c.changed.end())));
     for (const auto& [row, column] : c.changed) EXPECT_EQ(screen.at(row, column).cp437, '*') << row << "," << column;
     EXPECT_EQ(screen.cursorRow(), c.cursorAfter.first);
