@@ -92,9 +92,11 @@ std::size_t MoveBytes(int row, int column, int toRow, int toColumn) {
     if (columnSure) best = std::min(best, RelativeBytes(std::abs(toColumn - column)));
     return best;
   }
-  // Fix the row (LF below the window's bottom never scrolls; CUD/CUU/VPA never do), then the column.
-  std::size_t rowBytes = toRow > row ? RelativeBytes(toRow - row) : RelativeBytes(row - toRow);
-  rowBytes = std::min(rowBytes, 3 + Digits(toRow));  // VPA
+  // Fix the row (LF above the window's bottom never scrolls; CUD/CUU/VPA never do), then the column.
+  // (A move down from the window stops at its bottom margin: the key line is reached otherwise.)
+  std::size_t rowBytes = 3 + Digits(toRow);  // VPA
+  if (toRow <= kTextWindowBottom || row > kTextWindowBottom)
+    rowBytes = std::min(rowBytes, RelativeBytes(toRow > row ? toRow - row : row - toRow));
   if (toRow == row + 1 && row < kTextWindowBottom) rowBytes = 1;  // LF
   std::size_t columnBytes = toColumnBytes;
   if (columnSure && column == toColumn) columnBytes = 0;
