@@ -1,5 +1,6 @@
 #include "platform/renderer.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <string_view>
 
@@ -37,7 +38,10 @@ constexpr std::string_view kResetPen = "\x1b[0m";
 constexpr std::string_view kTextWindowRegion = "\x1b[1;24r";
 constexpr std::string_view kResetRegion = "\x1b[r";
 constexpr std::string_view kDefaultShape = "\x1b[0 q";
-constexpr std::string_view kClear = "\x1b[H\x1b[2J";
+constexpr std::string_view kClearAll = "\x1b[2J";
+constexpr std::string_view kEraseLineEnd = "\x1b[K";
+// Below this many bytes of changes a clear cannot pay for itself.
+constexpr std::size_t kClearWorthTrying = 64;
 
 void AppendNumber(std::string& out, int n) { out += std::to_string(n); }
 
@@ -55,6 +59,35 @@ void AppendColor(std::string& out, ColorMode mode, int color, bool background) {
   }
   const int ansi = kAnsiOrder[static_cast<std::size_t>(color & 7)];
   AppendNumber(out, background ? 40 + ansi : (color >= 8 ? 90 : 30) + ansi);
+}
+
+// CSI n and the final byte; a 1 is left out, as the default.
+void AppendCsi(std::string& out, int n, char final) {
+  out += "\x1b[";
+  if (n != 1) AppendNumber(out, n);
+  out += final;
+}
+
+bool Blank(const Cell& cell) { return cell.character == ' ' || cell.character == 0 || cell.character == 255; }
+
+// Cells from `column` to the end of the row all blank in one colour that an erase can give
+// (an erase leaves no cell blinking).
+bool BlankTail(const Frame& frame, int row, int column) {
+  const std::uint8_t attribute = frame.at(row, column).attribute;
+  if ((attribute & 0x80) != 0) return false;
+  for (int c = column; c <= kColumns; ++c)
+    if (!Blank(frame.at(row, c)) || frame.at(row, c).attribute != attribute) return false;
+  return true;
+}
+
+// The most frequent colour of the blank cells that an erase can give.
+std::optional<std::uint8_t> CommonestBlank(const Frame& frame) {
+  std::array<int, 128> counts{};
+  for (const Cell& cell : frame.cells)
+    if (Blank(cell) && (cell.attribute & 0x80) == 0) ++counts[cell.attribute];
+  const auto most = std::max_element(counts.begin(), counts.end());
+  if (*most == 0) return std::nullopt;
+  return static_cast<std::uint8_t>(most - counts.begin());
 }
 
 void AppendCup(std::string& out, int row, int column) {
@@ -98,13 +131,17 @@ void Renderer::Bell() { ++pendingBells_; }
 void Renderer::Present(const Frame& frame) {
   std::string body;
   if (clearFirst_) {
-    body += kResetPen;
-    body += kClear;
+    // Whatever the terminal showed and whatever pen it had: the pen is reset and the whole
+    // terminal cleared, in the screen's commonest blank colour when it has blank cells.
     clearFirst_ = false;
     pendingScrolls_ = 0;
-    row_ = column_ = 1;
-    pen_.reset();
-    for (Shown& s : shown_) s.known = false;
+    known_ = Known{};
+    if (const auto blank = CommonestBlank(frame)) {
+      ClearScreen(*blank, body, /*resetPen=*/true);
+    } else {
+      body += kResetPen;
+      body += kClearAll;
+    }
   }
   EmitScrolls(frame, body);
   EmitCells(frame, body);
@@ -120,6 +157,13 @@ void Renderer::Present(const Frame& frame) {
   pendingBells_ = 0;
   last_ = frame;
   if (!out.empty()) sink_.Write(out);
+}
+
+bool Renderer::Shows(const Frame& frame, int row, int column) const {
+  const Shown& s = shown(row, column);
+  const Cell& cell = frame.at(row, column);
+  return s.known && s.cell.attribute == cell.attribute &&
+         (s.cell.character == cell.character || (Blank(s.cell) && Blank(cell)));
 }
 
 void Renderer::EmitScrolls(const Frame& frame, std::string& out) {
@@ -144,25 +188,90 @@ void Renderer::EmitScrolls(const Frame& frame, std::string& out) {
   if (!regionSet_) {
     out += kTextWindowRegion;  // also homes the cursor
     regionSet_ = true;
-    row_ = column_ = 1;
+    known_.row = known_.column = 1;
   }
   MoveTo(window, 1, out);
   out.append(static_cast<std::size_t>(n), '\n');
 }
 
 void Renderer::EmitCells(const Frame& frame, std::string& out) {
-  for (int row = 1; row <= kRows; ++row) {
-    for (int column = 1; column <= kColumns; ++column) {
-      const Cell& cell = frame.at(row, column);
-      Shown& s = shown(row, column);
-      if (s.known && s.cell == cell) continue;
-      MoveTo(row, column, out);
-      SetAttribute(cell.attribute, out);
-      out += Cp437Glyph(cell.character);
-      s = {cell, true};
-      ++column_;
+  const Known before = known_;
+  std::string changes;
+  for (int row = 1; row <= kRows; ++row) EmitRow(frame, row, changes);
+  // When much changed, a screen cleared in its commonest blank colour may be drawn for less:
+  // then only the cells that are not that blank are written.
+  if (changes.size() > kClearWorthTrying) {
+    if (const auto blank = CommonestBlank(frame)) {
+      Known changed = known_;
+      known_ = before;
+      std::string cleared;
+      ClearScreen(*blank, cleared);
+      for (int row = 1; row <= kRows; ++row) EmitRow(frame, row, cleared);
+      if (cleared.size() < changes.size()) {
+        out += cleared;
+        return;
+      }
+      known_ = changed;
     }
   }
+  out += changes;
+}
+
+void Renderer::EmitRow(const Frame& frame, int row, std::string& out) {
+  for (int column = 1; column <= kColumns; ++column) {
+    if (Shows(frame, row, column)) continue;
+    if (BlankTail(frame, row, column)) {
+      EmitTail(frame, row, column, out);
+      return;
+    }
+    const Cell& cell = frame.at(row, column);
+    MoveTo(row, column, out);
+    SetAttribute(cell.attribute, out);
+    out += Cp437Glyph(cell.character);
+    shown(row, column) = {cell, true};
+    ++known_.column;
+  }
+}
+
+// The rest of the row from `column` is blank in one colour: erased to the end of the line in
+// that colour, or written cell by cell, whichever is shorter.
+void Renderer::EmitTail(const Frame& frame, int row, int column, std::string& out) {
+  const int startRow = known_.row, startColumn = known_.column;
+  const std::optional<std::uint8_t> startPen = known_.pen;
+  std::string written;
+  for (int c = column; c <= kColumns; ++c) {
+    if (Shows(frame, row, c)) continue;
+    MoveTo(row, c, written);
+    SetAttribute(frame.at(row, c).attribute, written);
+    written += Cp437Glyph(frame.at(row, c).character);
+    shown(row, c) = {frame.at(row, c), true};
+    known_.column = c + 1;
+  }
+  const int writtenColumn = known_.column;
+  const std::optional<std::uint8_t> writtenPen = known_.pen;
+
+  known_.row = startRow;
+  known_.column = startColumn;
+  known_.pen = startPen;
+  std::string erased;
+  MoveTo(row, column, erased);
+  SetAttribute(frame.at(row, column).attribute, erased);
+  erased += kEraseLineEnd;
+  if (written.size() <= erased.size()) {
+    known_.row = row;
+    known_.column = writtenColumn;
+    known_.pen = writtenPen;
+    out += written;
+  } else {
+    out += erased;
+  }
+}
+
+// The whole terminal blank in `attribute` (the cursor stays where it is).
+void Renderer::ClearScreen(std::uint8_t attribute, std::string& out, bool resetPen) {
+  SetAttribute(attribute, out, resetPen);
+  out += kClearAll;
+  for (Shown& s : known_.cells) s = {Cell{' ', attribute}, true};
 }
 
 void Renderer::EmitCursor(const Frame& frame, std::string& out) {
@@ -184,7 +293,7 @@ void Renderer::EmitCursor(const Frame& frame, std::string& out) {
   // so the pen is set now and not with the first typed byte.
   if (!last_ || !last_->cursorShown || last_->cursorRow != frame.cursorRow) {
     const Cell& under = frame.at(frame.cursorRow, column);
-    if (under.character != ' ' && under.character != 0 && under.character != 255) SetAttribute(under.attribute, out);
+    if (!Blank(under)) SetAttribute(under.attribute, out);
   }
   if (!cursorVisible_) {
     out += kShowCursor;
@@ -192,53 +301,87 @@ void Renderer::EmitCursor(const Frame& frame, std::string& out) {
   }
 }
 
+// The shortest of the moves that are sure to land: an absolute position, or (from a known
+// place) a carriage return, CR LF above the text window's bottom (which never scrolls), a move
+// along the row or the column, or the unchanged cells between written again. A lone LF is not
+// used: the terminal may turn it into CR LF.
 void Renderer::MoveTo(int row, int column, std::string& out) {
-  if (row == row_ && column == column_) return;
-  if (row == row_ && column_ >= 1 && column_ <= kColumns && column > column_) {
-    const int gap = column - column_;
-    // A few unchanged cells in the current pen are cheaper to write again than to skip.
-    bool rewrite = gap <= 3;
-    for (int c = column_; rewrite && c < column; ++c) {
-      const Shown& s = shown(row, c);
-      rewrite = s.known && s.cell.attribute == pen_ && Cp437Glyph(s.cell.character).size() == 1;
-    }
-    if (rewrite) {
-      for (int c = column_; c < column; ++c) out += Cp437Glyph(shown(row, c).cell.character);
-    } else if (gap == 1) {
-      out += "\x1b[C";
-    } else {
-      out += "\x1b[";
-      AppendNumber(out, gap);
-      out += 'C';
-    }
-  } else if (row == row_ && column == 1 && column_ >= 1) {
-    out += '\r';
-  } else if (row == row_ + 1 && column == 1 && row_ >= 1 && row_ < kTextWindowBottom) {
-    out += "\r\n";  // a line feed above the bottom of the text window never scrolls
-  } else {
-    AppendCup(out, row, column);
+  const int fromRow = known_.row, fromColumn = known_.column;
+  known_.row = row;
+  known_.column = column;
+  if (row == fromRow && column == fromColumn) return;
+  std::string best;
+  AppendCup(best, row, column);
+  if (fromRow < 1) {
+    out += best;
+    return;
   }
-  row_ = row;
-  column_ = column;
+  const bool columnSure = fromColumn >= 1 && fromColumn <= kColumns;
+  const auto consider = [&best](std::string candidate) {
+    if (candidate.size() < best.size()) best = std::move(candidate);
+  };
+  // From a known row, to `column` on it.
+  const auto columnMove = [&](std::string prefix, bool sure) {
+    if (sure && fromColumn == column) return prefix;
+    std::string move = prefix;
+    if (column == 1) {
+      move += '\r';
+    } else {
+      AppendCsi(move, column, 'G');
+    }
+    if (sure && fromColumn != column) {
+      std::string relative = prefix;
+      AppendCsi(relative, column > fromColumn ? column - fromColumn : fromColumn - column, column > fromColumn ? 'C' : 'D');
+      if (relative.size() < move.size()) move = std::move(relative);
+    }
+    return move;
+  };
+  if (row == fromRow) {
+    consider(columnMove("", columnSure));
+    if (columnSure && column > fromColumn) {
+      std::string again;
+      bool possible = true;
+      for (int c = fromColumn; possible && c < column; ++c) {
+        const Shown& s = shown(row, c);
+        possible = s.known && s.cell.attribute == known_.pen;
+        if (possible) again += Cp437Glyph(s.cell.character);
+      }
+      if (possible) consider(std::move(again));
+    }
+  } else {
+    // A move down stops at the text window's bottom margin, so it never goes on to the key line.
+    std::string vertical;
+    AppendCsi(vertical, row, 'd');
+    if (row <= kTextWindowBottom || fromRow > kTextWindowBottom) {
+      std::string relative;
+      AppendCsi(relative, row > fromRow ? row - fromRow : fromRow - row, row > fromRow ? 'B' : 'A');
+      if (relative.size() < vertical.size()) vertical = std::move(relative);
+    }
+    consider(columnMove(vertical, columnSure));
+    if (row == fromRow + 1 && column == 1 && fromRow < kTextWindowBottom) consider("\r\n");
+  }
+  out += best;
 }
 
-void Renderer::SetAttribute(std::uint8_t attribute, std::string& out) {
-  if (pen_ == attribute) return;
+void Renderer::SetAttribute(std::uint8_t attribute, std::string& out, bool resetPen) {
+  const std::optional<std::uint8_t> pen = resetPen ? std::nullopt : known_.pen;
+  if (pen == attribute) return;
   // Only the parts that differ from the pen are sent.
   const auto foreground = [](int a) { return a & 0x0F; };
   const auto background = [](int a) { return (a >> 4) & 0x07; };
   const auto blink = [](int a) { return a >> 7; };
-  const int old = pen_.value_or(-1);
+  const int old = pen.value_or(-1);
   std::string sgr = "\x1b[";
-  if (!pen_ || foreground(old) != foreground(attribute)) AppendColor(sgr, mode_, foreground(attribute), false);
-  if (!pen_ || background(old) != background(attribute)) AppendColor(sgr, mode_, background(attribute), true);
-  if (!pen_ || blink(old) != blink(attribute)) {
+  if (resetPen) sgr += '0';  // whatever else the pen had (bold, reverse, ...) goes too
+  if (!pen || foreground(old) != foreground(attribute)) AppendColor(sgr, mode_, foreground(attribute), false);
+  if (!pen || background(old) != background(attribute)) AppendColor(sgr, mode_, background(attribute), true);
+  if (!pen || blink(old) != blink(attribute)) {
     if (sgr.back() != '[') sgr += ';';
     sgr += blink(attribute) != 0 ? "5" : "25";
   }
   sgr += 'm';
   out += sgr;
-  pen_ = attribute;
+  known_.pen = attribute;
 }
 
 void Renderer::Repaint() {
@@ -262,7 +405,8 @@ void Renderer::Restore() {
   out += kShowCursor;
   sink_.Write(out);
   regionSet_ = false;
-  pen_.reset();
+  known_.pen.reset();
+  known_.row = known_.column = 0;
   cursorVisible_ = true;
   shape_.reset();
 }

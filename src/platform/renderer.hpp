@@ -56,26 +56,40 @@ class Renderer final : public console::Display {
     console::Cell cell;
     bool known = false;
   };
+  // What the terminal shows as far as the renderer knows: its cells, its cursor and its pen.
+  // Row and column 0 where unknown; column 81: past the edge, where a relative move is not to be
+  // trusted.
+  struct Known {
+    std::array<Shown, console::kRows * console::kColumns> cells{};
+    int row = 0, column = 0;
+    std::optional<std::uint8_t> pen;  // the attribute the terminal writes in
+  };
 
   void EmitScrolls(const console::Frame& frame, std::string& out);
   void EmitCells(const console::Frame& frame, std::string& out);
+  void EmitRow(const console::Frame& frame, int row, std::string& out);
+  void EmitTail(const console::Frame& frame, int row, int column, std::string& out);
+  void ClearScreen(std::uint8_t attribute, std::string& out, bool resetPen = false);
   void EmitCursor(const console::Frame& frame, std::string& out);
   void MoveTo(int row, int column, std::string& out);
-  void SetAttribute(std::uint8_t attribute, std::string& out);
-  Shown& shown(int row, int column) { return shown_[static_cast<std::size_t>((row - 1) * console::kColumns + column - 1)]; }
+  // resetPen: all of the terminal's pen is reset first, whatever the renderer knows of it.
+  void SetAttribute(std::uint8_t attribute, std::string& out, bool resetPen = false);
+  bool Shows(const console::Frame& frame, int row, int column) const;
+  Shown& shown(int row, int column) {
+    return known_.cells[static_cast<std::size_t>((row - 1) * console::kColumns + column - 1)];
+  }
+  const Shown& shown(int row, int column) const {
+    return known_.cells[static_cast<std::size_t>((row - 1) * console::kColumns + column - 1)];
+  }
 
   OutputSink& sink_;
   ColorMode mode_;
   std::optional<console::Frame> last_;
-  std::array<Shown, console::kRows * console::kColumns> shown_{};
+  Known known_;
   bool clearFirst_ = true;
   int pendingScrolls_ = 0;
   int pendingBells_ = 0;
   bool regionSet_ = false;
-  // The terminal's cursor and pen; 0 or -1 where unknown. Column 81: past the edge, where a
-  // relative move is not to be trusted.
-  int row_ = 0, column_ = 0;
-  std::optional<std::uint8_t> pen_;  // the attribute the terminal writes in
   bool cursorVisible_ = true;  // not known at start: hide it before the first drawing
   std::optional<console::CursorShape> shape_;
 };

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/cp437.hpp"
@@ -216,6 +218,114 @@ TEST_P(RendererTest, RestoreGivesBackPenRegionShapeAndShowsTheCursorWhereTheFram
   EXPECT_EQ(terminal.at(24, 1).unicode, U'z');
   EXPECT_EQ(terminal.at(24, 1).foreground, -1);
   EXPECT_EQ(terminal.at(24, 1).background, -1);
+}
+
+TEST_P(RendererTest, ScreenBlankInANewColourIsOneClearAndItsFewCells) {
+  Show(Sample());
+  // A new screen: blank in white on blue, one line of text. Then a few cells change on it.
+  Frame help;
+  for (Cell& cell : help.cells) cell = Cell{' ', 0x1F};
+  Put(help, 3, 5, "HELP", 0x1E);
+  help.at(25, 80) = Cell{0, 0x1F};  // shows as a blank too
+  EXPECT_EQ(Show(help), 1u);
+  ExpectShows(help);
+  EXPECT_NE(LastWrite().find("\x1b[2J"), std::string::npos);
+  EXPECT_LT(LastWrite().size(), 80u) << "a clear and four cells, not 2000";
+
+  Put(help, 10, 20, "MORE", 0x1F);
+  terminal.TakeDamage();
+  Show(help);
+  ExpectShows(help);
+  EXPECT_EQ(terminal.TakeDamage().size(), 4u);
+}
+
+TEST_P(RendererTest, BlankTailsAreErasedInTheirOwnColours) {
+  Show(Sample());
+  Frame frame = Sample();
+  // Rows ending in blanks of several colours; a blinking tail cannot come from an erase.
+  const std::uint8_t tails[] = {0x07, 0x1F, 0x4E, 0x70, 0x8F, 0x0B};
+  for (int row = 1; row <= console::kRows; ++row) {
+    const std::uint8_t attribute = tails[row % std::size(tails)];
+    for (int column = 10 + row; column <= console::kColumns; ++column) frame.at(row, column) = Cell{' ', attribute};
+  }
+  Show(frame);
+  ExpectShows(frame);
+  int erases = 0;
+  for (std::size_t at = 0; (at = LastWrite().find("\x1b[K", at)) != std::string::npos; ++at) ++erases;
+  EXPECT_EQ(erases, 21) << "one for each row but the four that blink";
+
+  // Two blanks are shorter to write than to erase; the colour after them is the blanks'.
+  Frame next = Sample();
+  Show(next);
+  next.at(3, 1) = Cell{'x', 0x2A};
+  next.at(3, 79) = next.at(3, 80) = Cell{' ', 0x5F};
+  next.at(4, 1) = Cell{'y', 0x2A};
+  Show(next);
+  ExpectShows(next);
+}
+
+TEST_P(RendererTest, FirstFrameResetsWhatThePenHadFromTheShell) {
+  terminal.Feed("\x1b[7;41m\x1b[2J");  // reverse video on red, left behind
+  Frame frame;
+  Put(frame, 2, 2, "SELECT OPTION BY NUMBER", 0x0B);
+  EXPECT_EQ(Show(frame), 1u);
+  ExpectShows(frame);
+  EXPECT_LT(LastWrite().find("\x1b[0;"), LastWrite().find('S')) << "the first colours start with a reset";
+}
+
+// After the cursor stood somewhere, cells elsewhere change: whatever move is taken lands there.
+TEST_P(RendererTest, MovesLandWhereverTheCursorStoodBefore) {
+  const struct {
+    const char* name;
+    std::pair<int, int> cursorBefore;
+    std::vector<std::pair<int, int>> changed;
+    std::pair<int, int> cursorAfter;
+    bool scrolledFirst = false;  // the text window's scroll region is set
+  } cases[] = {
+      {"back along the row", {5, 60}, {{5, 3}}, {5, 61}},
+      {"far along the row", {5, 3}, {{5, 70}}, {5, 4}},
+      {"down the same column", {5, 40}, {{9, 40}}, {5, 41}},
+      {"up the same column", {20, 40}, {{4, 40}}, {20, 41}},
+      {"start of the next row", {7, 50}, {{8, 1}}, {7, 51}},
+      {"from past the edge", {6, 1}, {{6, 5}, {6, 80}}, {6, 30}},
+      {"from the key line up", {25, 80}, {{1, 1}, {24, 79}}, {25, 2}},
+      {"down into the key line", {20, 5}, {{25, 5}}, {20, 6}},
+      {"down into the key line past the window's bottom", {20, 5}, {{25, 5}}, {20, 6}, true},
+      {"up from the key line into the window", {25, 5}, {{3, 5}}, {25, 6}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RecordingSink fresh;
+    platform::Renderer renderer(fresh, GetParam());
+    VtermScreen screen;
+    Frame frame = Sample();
+    frame.cursorShown = true;
+    std::tie(frame.cursorRow, frame.cursorColumn) = c.cursorBefore;
+    renderer.Present(frame);
+    if (c.scrolledFirst) {
+      for (int row = 1; row < console::kTextWindowBottom; ++row)
+        for (int column = 1; column <= console::kColumns; ++column) frame.at(row, column) = frame.at(row + 1, column);
+      renderer.NoteScroll();
+      renderer.Present(frame);
+    }
+    for (const std::string& bytes : fresh.writes) screen.Feed(bytes);
+    screen.TakeDamage();
+    fresh.writes.clear();
+
+    for (const auto& [row, column] : c.changed) frame.at(row, column) = Cell{'*', 0x1E};
+    std::tie(frame.cursorRow, frame.cursorColumn) = c.cursorAfter;
+    renderer.Present(frame);
+    ASSERT_EQ(fresh.writes.size(), 1u);
+    screen.Feed(fresh.writes[0]);
+    // A real terminal stops a move down at the bottom margin; this emulator does not.
+    if (c.cursorBefore.first <= console::kTextWindowBottom && c.changed.back().first > console::kTextWindowBottom) {
+      EXPECT_FALSE(std::regex_search(fresh.writes[0], std::regex("\x1b\\[[0-9]*B"))) << "no move down into row 25";
+    }
+    EXPECT_EQ(screen.TakeDamage(), (std::set<std::pair<int, int>>(c.changed.begin(), c.changed.end())));
+    for (const auto& [row, column] : c.changed) EXPECT_EQ(screen.at(row, column).cp437, '*') << row << "," << column;
+    EXPECT_EQ(screen.cursorRow(), c.cursorAfter.first);
+    EXPECT_EQ(screen.cursorColumn(), c.cursorAfter.second);
+  }
 }
 
 TEST(ColorModeTest, TruecolorOnlyWhenColortermSaysSo) {
