@@ -171,7 +171,11 @@ class LineEditor {
   bool Perform(Action action) {
     const std::size_t length = text_.size();
     switch (action) {
-      case Action::Enter: return true;
+      case Action::Enter:
+        // Where Enter is pressed, also after a line typed ahead, is where output that follows
+        // the input starts from.
+        screen_.SetConsolePosition(screen_.row(), screen_.column());
+        return true;
       case Action::Backspace:
         if (cursor_ > 0) {
           Erase(--cursor_, 1);

@@ -57,6 +57,22 @@ TEST(ProgramEnd, AnErrorAfterAnInputIsReportedBelowTheEnterRow) {
   EXPECT_TRUE(t.keys.ranDry);  // the wait did not take the key typed before the prompt
 }
 
+TEST(ProgramEnd, ALineTypedAheadOntoTheNextRowIsReportedBelowThatRow) {
+  // The whole line and its Enter wait together: the editor never waits with its cursor on
+  // row 6, yet Enter is pressed there.
+  TestConsole t;
+  t.keys.Line("1234567890");
+  t.Run([](Console& c) {
+    c.ClearScreen();
+    c.Locate(5, 75);
+    c.PromptInputNumber("");
+    console::RaiseError(ErrorCode::Overflow);
+  });
+  EXPECT_EQ(t.Cells(6, 1, 4), "7890");
+  ExpectReport(t.Row(7), "Overflow");
+  EXPECT_EQ(t.Row(9), kKeyPrompt);
+}
+
 TEST(ProgramEnd, LocateToRowTwentyFiveWithTheKeyLineOnIsReportedAtRowTwo) {
   TestConsole t;
   t.keys.Press(Key::Char(20)).Line("1");
