@@ -41,7 +41,7 @@ void KeyPrompt(Screen& screen, Keyboard& keyboard) {
   screen.ConsoleWrite(kKeyPromptText);
   screen.Present();
   keyboard.DiscardWaiting();
-  keyboard.NextKey(true);
+  keyboard.WaitAnyKey();
   screen.ConsoleWrite(kLineEnd);
 }
 

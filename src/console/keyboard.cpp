@@ -95,6 +95,14 @@ void Keyboard::DefineSoftKey(int n, const Text& text) {
   softTexts_[static_cast<std::size_t>(n - 1)] = text.substr(0, kSoftTextLength);
 }
 
+void Keyboard::WaitAnyKey() {
+  if (peeked_) {
+    peeked_.reset();
+    return;
+  }
+  StopOnSignal(source_.WaitKey());
+}
+
 void Keyboard::DiscardWaiting() {
   expansion_.clear();
   expansionNext_ = 0;

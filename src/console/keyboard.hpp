@@ -27,6 +27,8 @@ class Keyboard {
   // n is 1 to 12; keeps the first 15 bytes.
   void DefineSoftKey(int n, const Text& text);
   const std::array<Text, 12>& softTexts() const { return softTexts_; }
+  // Waits for one key press of any kind, known to the editor or not, and drops it.
+  void WaitAnyKey();
   // Throws away every key waiting in the queue and any soft text being typed.
   void DiscardWaiting();
 

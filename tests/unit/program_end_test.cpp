@@ -245,6 +245,25 @@ TEST(ProgramEnd, ATerminationSignalEndsWithItsStatus) {
   EXPECT_EQ(t.Row(3), "");
 }
 
+TEST(ProgramEnd, AnyKeyEndsTheKeyPromptEvenOneTheEditorWouldDiscard) {
+  // After the break, the key prompt's wait gets Alt+Backspace (a key no input knows); a
+  // signal behind it shows whether the wait went on.
+  struct UnlistedAfterBreak final : console::KeySource {
+    int waits = 0;
+    Key WaitKey() override {
+      ++waits;
+      return waits == 1 ? Key::Char(3) : waits == 2 ? Key::Unknown() : Key::Terminated(1);
+    }
+    std::optional<Key> PollKey() override { return std::nullopt; }
+  } keys;
+  testing_support::RecordingDisplay display;
+  testing_support::RecordingPrinter printer;
+  Console console(display, keys, printer);
+  const ProgramOutcome outcome = console::RunProgram(console, [](Console& c) { c.LineInput(""); });
+  EXPECT_EQ(outcome.exitStatus, 0);
+  EXPECT_EQ(keys.waits, 2);
+}
+
 TEST(ProgramEnd, ASignalDuringTheKeyPromptStillEndsWithItsStatus) {
   // The key prompt's wait is the first read after the break discarded the queue.
   struct SignalAfterBreak final : console::KeySource {
