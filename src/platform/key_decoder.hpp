@@ -21,7 +21,8 @@ struct DecodedEvent {
     KittyFlags,         // the terminal answered the keyboard-protocol query (CSI ? flags u)
     DeviceAttributes,   // the terminal answered the primary device attributes request (CSI ? ... c)
     CursorPosition,     // the terminal answered a cursor position report (CSI row ; col R);
-                        // xterm's Shift/Ctrl/Alt+F3 send the same bytes and are taken as this
+                        // xterm's Shift/Ctrl/Alt+F3 send the same bytes: the reader of the
+                        // terminal takes them as keys once the start-up report is in
   };
   Kind kind = Kind::Key;
   console::Key key{};

@@ -130,8 +130,8 @@ void DecodeCsi(std::span<const std::uint8_t> body, std::uint8_t final, std::vect
     if (key) EmitKey(KeyRef{key->named, static_cast<std::uint8_t>(key->mods | *suffix), key->text}, p, 1, out, extraMods);
     return;
   }
-  // A cursor position report and Ctrl/Shift/Alt+F3 in xterm's form are the same bytes; the
-  // program only asks for the position, and those keys only ring the bell, so it is a report.
+  // A cursor position report and Ctrl/Shift/Alt+F3 in xterm's form are the same bytes; it is
+  // given as a report, and the terminal reader takes one that comes after the start as the key.
   if (final == 'R' && p.count == 2) return EmitCursorPosition(p, out);
   if (p.count > 2 || p.Get(0, 0, 1) != 1) return;  // cursor and F1..F4 keys have CSI [1;m] only
   if (const auto key = CsiFinalKey(final)) EmitKey(*key, p, 1, out, extraMods);

@@ -1,5 +1,8 @@
 #include "platform/terminal_keys.hpp"
 
+#include "platform/key_sequences.hpp"
+#include "platform/key_tables.hpp"
+
 #include <array>
 #include <cerrno>
 #include <csignal>
@@ -46,7 +49,10 @@ TerminalKeys::TerminalKeys(int inputFd, bool inputIsTerminal, SignalEvents& sign
 TerminalKeys::~TerminalKeys() { End(); }
 
 std::optional<CursorPlace> TerminalKeys::Start() {
-  if (!inputIsTerminal_) return std::nullopt;
+  if (!inputIsTerminal_) {
+    started_ = true;
+    return std::nullopt;
+  }
   WriteAll(input_, kStartQueries);
   const auto deadline = Clock::now() + kQueryWait;
   while (!attributesAnswered_ && !ended_ && terminatedBy_ == 0) {
@@ -58,6 +64,7 @@ std::optional<CursorPlace> TerminalKeys::Start() {
     WriteAll(input_, kPushProtocol);
     protocolOn_ = true;
   }
+  started_ = true;
   return cursorReport_;
 }
 
@@ -153,11 +160,26 @@ void TerminalKeys::TakeEvents() {
         attributesAnswered_ = true;
         break;
       case DecodedEvent::Kind::CursorPosition:
-        cursorReport_ = CursorPlace{event.row, event.column};
+        if (started_) {
+          TakeModifiedF3(event);
+        } else {
+          cursorReport_ = CursorPlace{event.row, event.column};
+        }
         break;
     }
   }
   events_.clear();
+}
+
+// The position is asked for only at the start: a report after it is xterm's F3 with
+// modifiers, CSI 1 ; m R.
+void TerminalKeys::TakeModifiedF3(const DecodedEvent& event) {
+  if (event.row != 1 || event.column < 2) return;
+  const auto mods = keys::ModsFromParameter(event.column);
+  if (!mods) return;
+  std::vector<DecodedEvent> decoded;
+  keys::Emit(keys::Resolve({keys::Named::F3, 0, 0}, *mods), decoded);
+  for (const DecodedEvent& key : decoded) keys_.push_back(key.key);
 }
 
 }  // namespace platform

@@ -51,6 +51,7 @@ class TerminalKeys final : public console::KeySource {
   void ReadInput();
   void HandleSignals();
   void TakeEvents();
+  void TakeModifiedF3(const DecodedEvent& event);
 
   int input_;
   bool inputIsTerminal_;
@@ -64,6 +65,7 @@ class TerminalKeys final : public console::KeySource {
   bool protocolAnswered_ = false;
   bool attributesAnswered_ = false;
   bool protocolOn_ = false;
+  bool started_ = false;  // the start-up queries are over: no more answers are expected
   std::optional<CursorPlace> cursorReport_;
 };
 

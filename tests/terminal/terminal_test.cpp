@@ -118,6 +118,17 @@ TEST(TerminalTest, LargerTerminalShowsTheScreenAtTheTopLeft) {
   for (int row = 26; row <= 30; ++row) EXPECT_EQ(s.Text(row, 1, 100), std::string(100, ' ')) << row;
 }
 
+// xterm sends Shift, Alt and Ctrl with F3 as a cursor position report would look; once the
+// start-up report is in they are keys, which ring the bell at an input.
+TEST(TerminalTest, XtermModifiedF3AfterStartIsAKey) {
+  PtySession session;
+  ToMenu(session);
+  const int bellsBefore = session.screen().bells();
+  session.Send("\x1b[1;2R\x1b[1;3R\x1b[1;5R");
+  EXPECT_TRUE(session.WaitUntil([&](const VtermScreen& s) { return s.bells() == bellsBefore + 3; }, 2s));
+  EXPECT_EQ(session.screen().Text(3, 1, 3), " # ");
+}
+
 // The byte the terminal's erase character names is Backspace; the other one is not.
 TEST(TerminalTest, BackspaceIsTheTerminalsEraseCharacter) {
   for (const cc_t erase : {cc_t{127}, cc_t{8}}) {

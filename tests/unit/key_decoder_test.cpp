@@ -229,7 +229,7 @@ TEST(KeyDecoderReplies, AnswersToTheStartUpQueriesAreEventsNotKeys) {
       {"\x1b[?1;2c" "a", {Attributes(), Ch('a')}},
       {"\x1b[12;40R", {Position(12, 40)}},
       {"\x1b[?12;40R", {Position(12, 40)}},
-      // Also xterm's Ctrl+F3: a report wins, as the program only asks for the position.
+      // Also xterm's Ctrl+F3: given as a report, which only the terminal reader can tell apart.
       {"\x1b[1;5R", {Position(1, 5)}},
       {"\x1bOR\x1b[R", {Ex(61), Ex(61)}},
       {"\x1b[>1;4000;29c", {}},
