@@ -49,10 +49,7 @@ TerminalKeys::TerminalKeys(int inputFd, bool inputIsTerminal, SignalEvents& sign
 TerminalKeys::~TerminalKeys() { End(); }
 
 std::optional<CursorPlace> TerminalKeys::Start() {
-  if (!inputIsTerminal_) {
-    started_ = true;
-    return std::nullopt;
-  }
+  if (!inputIsTerminal_) return std::nullopt;
   WriteAll(input_, kStartQueries);
   const auto deadline = Clock::now() + kQueryWait;
   while (!attributesAnswered_ && !ended_ && terminatedBy_ == 0) {
@@ -64,7 +61,6 @@ std::optional<CursorPlace> TerminalKeys::Start() {
     WriteAll(input_, kPushProtocol);
     protocolOn_ = true;
   }
-  started_ = true;
   return cursorReport_;
 }
 
@@ -160,7 +156,8 @@ void TerminalKeys::TakeEvents() {
         attributesAnswered_ = true;
         break;
       case DecodedEvent::Kind::CursorPosition:
-        if (started_) {
+        // The terminal answers in the order asked: after the attributes, no report is due.
+        if (attributesAnswered_ || !inputIsTerminal_) {
           TakeModifiedF3(event);
         } else {
           cursorReport_ = CursorPlace{event.row, event.column};
@@ -171,7 +168,7 @@ void TerminalKeys::TakeEvents() {
   events_.clear();
 }
 
-// The position is asked for only at the start: a report after it is xterm's F3 with
+// The position is asked for only at the start: a report after the answers is xterm's F3 with
 // modifiers, CSI 1 ; m R.
 void TerminalKeys::TakeModifiedF3(const DecodedEvent& event) {
   if (event.row != 1 || event.column < 2) return;

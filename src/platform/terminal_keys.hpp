@@ -65,7 +65,6 @@ class TerminalKeys final : public console::KeySource {
   bool protocolAnswered_ = false;
   bool attributesAnswered_ = false;
   bool protocolOn_ = false;
-  bool started_ = false;  // the start-up queries are over: no more answers are expected
   std::optional<CursorPlace> cursorReport_;
 };
 
