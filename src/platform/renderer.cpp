@@ -39,7 +39,6 @@ constexpr std::string_view kTextWindowRegion = "\x1b[1;24r";
 constexpr std::string_view kResetRegion = "\x1b[r";
 constexpr std::string_view kDefaultShape = "\x1b[0 q";
 constexpr std::string_view kClearAll = "\x1b[2J";
-constexpr std::string_view kEraseLineEnd = "\x1b[K";
 // Below this many bytes of changes a clear cannot pay for itself.
 constexpr std::size_t kClearWorthTrying = 64;
 
@@ -233,8 +232,8 @@ void Renderer::EmitRow(const Frame& frame, int row, std::string& out) {
   }
 }
 
-// The rest of the row from `column` is blank in one colour: erased to the end of the line in
-// that colour, or written cell by cell, whichever is shorter.
+// The rest of the row from `column` is blank in one colour: erased to column 80 in that colour,
+// or written cell by cell, whichever is shorter.
 void Renderer::EmitTail(const Frame& frame, int row, int column, std::string& out) {
   const int startRow = known_.row, startColumn = known_.column;
   const std::optional<std::uint8_t> startPen = known_.pen;
@@ -256,7 +255,8 @@ void Renderer::EmitTail(const Frame& frame, int row, int column, std::string& ou
   std::string erased;
   MoveTo(row, column, erased);
   SetAttribute(frame.at(row, column).attribute, erased);
-  erased += kEraseLineEnd;
+  // The cells up to column 80 only: on a wider terminal the rest of the line is not the screen's.
+  AppendCsi(erased, kColumns + 1 - column, 'X');
   if (written.size() <= erased.size()) {
     known_.row = row;
     known_.column = writtenColumn;

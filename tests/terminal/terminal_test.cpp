@@ -114,6 +114,8 @@ TEST(TerminalTest, LargerTerminalShowsTheScreenAtTheTopLeft) {
   const VtermScreen& s = session.screen();
   EXPECT_EQ(s.Text(25, 1, 80), kBar);
   EXPECT_EQ(s.at(24, 1).background, 4);
+  EXPECT_EQ(s.at(24, 80).background, 4);
+  EXPECT_NE(s.at(24, 81).background, 4) << "the red band ends with the screen, at column 80";
   EXPECT_EQ(s.Text(2, 1, 100), " SELECT OPTION BY NUMBER" + std::string(76, ' '));
   for (int row = 26; row <= 30; ++row) EXPECT_EQ(s.Text(row, 1, 100), std::string(100, ' ')) << row;
 }

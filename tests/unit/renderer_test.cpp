@@ -251,7 +251,12 @@ TEST_P(RendererTest, BlankTailsAreErasedInTheirOwnColours) {
   Show(frame);
   ExpectShows(frame);
   int erases = 0;
-  for (std::size_t at = 0; (at = LastWrite().find("\x1b[K", at)) != std::string::npos; ++at) ++erases;
+  // Erases of characters (CSI n X), which stop at column 80 on a wider terminal too.
+  const std::string written = LastWrite();
+  for (std::size_t at = 0; (at = written.find("\x1b[", at)) != std::string::npos; ++at) {
+    const std::size_t end = written.find_first_not_of("0123456789", at + 2);
+    if (end != std::string::npos && written[end] == 'X') ++erases;
+  }
   EXPECT_EQ(erases, 21) << "one for each row but the four that blink";
 
   // Two blanks are shorter to write than to erase; the colour after them is the blanks'.
