@@ -123,6 +123,10 @@ ColorMode ColorModeFor(const char* colorterm) {
   return value == "truecolor" || value == "24bit" ? ColorMode::Truecolor : ColorMode::Ansi16;
 }
 
+void Renderer::SetTerminalSize(int rows, int columns) {
+  largerTerminal_ = rows > kRows || columns > kColumns;
+}
+
 void Renderer::NoteScroll() { ++pendingScrolls_; }
 
 void Renderer::Bell() { ++pendingBells_; }
@@ -190,6 +194,10 @@ void Renderer::EmitScrolls(const Frame& frame, std::string& out) {
     known_.row = known_.column = 1;
   }
   MoveTo(window, 1, out);
+  if (largerTerminal_) {  // the line scrolled in is filled in the pen's colours, beyond column 80 too
+    out += kResetPen;
+    known_.pen.reset();
+  }
   out.append(static_cast<std::size_t>(n), '\n');
 }
 
@@ -269,9 +277,23 @@ void Renderer::EmitTail(const Frame& frame, int row, int column, std::string& ou
 
 // The whole terminal blank in `attribute` (the cursor stays where it is).
 void Renderer::ClearScreen(std::uint8_t attribute, std::string& out, bool resetPen) {
-  SetAttribute(attribute, out, resetPen);
-  out += kClearAll;
   for (Shown& s : known_.cells) s = {Cell{' ', attribute}, true};
+  if (!largerTerminal_) {
+    SetAttribute(attribute, out, resetPen);
+    out += kClearAll;
+    return;
+  }
+  // The whole terminal in its own colours, then the screen's cells row by row in the attribute.
+  out += kResetPen;
+  out += kClearAll;
+  known_.pen.reset();
+  const int row = known_.row, column = known_.column;
+  SetAttribute(attribute, out);
+  for (int r = 1; r <= kRows; ++r) {
+    MoveTo(r, 1, out);
+    AppendCsi(out, kColumns, 'X');
+  }
+  if (row >= 1 && column >= 1) MoveTo(row, column, out);
 }
 
 void Renderer::EmitCursor(const Frame& frame, std::string& out) {
