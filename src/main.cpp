@@ -37,8 +37,16 @@ console::ProgramOutcome Run(platform::SignalEvents& signals, bool inputIsTermina
   // Standard output that is no terminal gets the same bytes as an 80x25 terminal would.
   platform::FdSink sink(STDOUT_FILENO);
   platform::Renderer renderer(sink, platform::ColorModeFor(std::getenv("COLORTERM")));
+  const auto takeSize = [&renderer] {
+    if (const auto size = platform::SizeOf(STDOUT_FILENO)) renderer.SetTerminalSize(size->rows, size->columns);
+  };
+  takeSize();
   platform::TerminalKeys keys(STDIN_FILENO, inputIsTerminal, signals, platform::DecoderSettings{raw.EraseByte()},
-                              {.repaint = [&renderer] { renderer.Repaint(); },
+                              {.repaint =
+                                   [&renderer, &takeSize] {
+                                     takeSize();
+                                     renderer.Repaint();
+                                   },
                                .resume =
                                    [&raw, &renderer] {
                                      raw.Reenter();

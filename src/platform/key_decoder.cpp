@@ -47,6 +47,10 @@ void KeyDecoder::Finish(std::vector<DecodedEvent>& out) {
 
 void KeyDecoder::Expire(std::vector<DecodedEvent>& out) {
   const bool introducerOnly = sequenceLength_ == 0;
+  const bool escapeFirst =
+      altPrefix_ && (state_ == State::Escape || ((state_ == State::Csi || state_ == State::Ss3) && introducerOnly));
+  if (escapeFirst) EmitKey(Key::Char(27), out);  // the ESC before was the Esc key after all
+  altPrefix_ = false;
   switch (state_) {
     case State::Escape: EmitKey(Key::Char(27), out); break;
     // ESC [ or ESC O alone was Alt with that key.
@@ -62,6 +66,7 @@ void KeyDecoder::Step(std::uint8_t byte, Clock::time_point now, std::vector<Deco
   const auto abandon = [&] {  // a byte that cannot belong to the sequence: the sequence is dropped
     state_ = State::Ground;
     sequenceLength_ = 0;
+    altPrefix_ = false;
     if (byte == kEsc) {
       state_ = State::Escape;
       pendingSince_ = now;
@@ -96,7 +101,7 @@ void KeyDecoder::Step(std::uint8_t byte, Clock::time_point now, std::vector<Deco
         const bool privateReply = sequenceLength_ > 0 && sequence_[0] == '?';
         if (byte == '$' && privateReply) return Collect(byte);
         state_ = State::Ground;
-        keys::DecodeCsi({sequence_.data(), sequenceLength_}, byte, out);
+        keys::DecodeCsi({sequence_.data(), sequenceLength_}, byte, out, AltPrefix());
         sequenceLength_ = 0;
       } else {
         abandon();
@@ -108,7 +113,7 @@ void KeyDecoder::Step(std::uint8_t byte, Clock::time_point now, std::vector<Deco
         Collect(byte);
       } else if (IsFinal(byte)) {
         state_ = State::Ground;
-        keys::DecodeSs3({sequence_.data(), sequenceLength_}, byte, out);
+        keys::DecodeSs3({sequence_.data(), sequenceLength_}, byte, out, AltPrefix());
         sequenceLength_ = 0;
       } else {
         abandon();
@@ -118,17 +123,24 @@ void KeyDecoder::Step(std::uint8_t byte, Clock::time_point now, std::vector<Deco
       pendingSince_ = now;
       if (!IsFinal(byte)) return abandon();
       state_ = State::Ground;
-      keys::DecodeLinuxConsole(byte, out);
+      keys::DecodeLinuxConsole(byte, out, AltPrefix());
       return;
     case State::Overlong:
       pendingSince_ = now;
       if (IsFinal(byte)) {
         state_ = State::Ground;
+        altPrefix_ = false;
       } else if (!IsParameter(byte) && !IsIntermediate(byte)) {
         abandon();
       }
       return;
   }
+}
+
+std::uint8_t KeyDecoder::AltPrefix() {
+  const bool alt = altPrefix_;
+  altPrefix_ = false;
+  return alt ? keys::kAlt : 0;
 }
 
 void KeyDecoder::Collect(std::uint8_t byte) {
@@ -145,9 +157,14 @@ void KeyDecoder::Escape(std::uint8_t byte, std::vector<DecodedEvent>& out) {
   if (byte == '[' || byte == 'O') {
     state_ = byte == '[' ? State::Csi : State::Ss3;
     sequenceLength_ = 0;
-  } else if (byte == kEsc) {  // Esc, and another ESC starts
-    EmitKey(Key::Char(27), out);
+  } else if (byte == kEsc) {  // Alt with a key sequence, or Esc and another ESC starts
+    if (altPrefix_) EmitKey(Key::Char(27), out);
+    altPrefix_ = true;
     state_ = State::Escape;
+  } else if (altPrefix_) {  // Esc, then Alt with this byte
+    EmitKey(Key::Char(27), out);
+    altPrefix_ = false;
+    Escape(byte, out);
   } else if (byte >= 0x80) {  // Alt with a typed character: the character is no key of its own
     EmitKey(Key::Unknown(), out);
     utf8Discard_ = true;

@@ -21,7 +21,8 @@ struct DecodedEvent {
     KittyFlags,         // the terminal answered the keyboard-protocol query (CSI ? flags u)
     DeviceAttributes,   // the terminal answered the primary device attributes request (CSI ? ... c)
     CursorPosition,     // the terminal answered a cursor position report (CSI row ; col R);
-                        // xterm's Shift/Ctrl/Alt+F3 send the same bytes and are taken as this
+                        // xterm's Shift/Ctrl/Alt+F3 send the same bytes: the reader of the
+                        // terminal takes them as keys once the start-up report is in
   };
   Kind kind = Kind::Key;
   console::Key key{};
@@ -68,6 +69,8 @@ class KeyDecoder {
   void Utf8(std::uint8_t byte, std::vector<DecodedEvent>& out);
   void Escape(std::uint8_t byte, std::vector<DecodedEvent>& out);
   void Collect(std::uint8_t byte);
+  // The modifiers of the ESC before the sequence just ended (kAlt or none); the prefix is used up.
+  std::uint8_t AltPrefix();
   // A pending ESC or sequence gets no further byte: decides what it was.
   void Expire(std::vector<DecodedEvent>& out);
 
@@ -75,6 +78,7 @@ class KeyDecoder {
   State state_ = State::Ground;
   std::array<std::uint8_t, kMaxSequence> sequence_{};  // the bytes after ESC [ or ESC O
   std::size_t sequenceLength_ = 0;
+  bool altPrefix_ = false;  // an ESC came before the pending one: Alt with the key that follows
   Clock::time_point pendingSince_{};  // when the last byte of the pending sequence arrived
   // A multi-byte UTF-8 character being read.
   char32_t utf8Value_ = 0;

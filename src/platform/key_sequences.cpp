@@ -52,22 +52,25 @@ std::optional<Parameters> Parse(std::span<const std::uint8_t> body) {
 constexpr int kRelease = 3;  // the kitty protocol's event type of a key release
 
 // The key of a sequence whose modifiers are the field `modsField` (1 + bits; sub-field 1 the event).
-void EmitKey(const KeyRef& key, const Parameters& p, int modsField, std::vector<DecodedEvent>& out) {
+void EmitKey(const KeyRef& key, const Parameters& p, int modsField, std::vector<DecodedEvent>& out,
+             std::uint8_t extraMods) {
   if (p.Get(modsField, 1, 1) == kRelease) return;
   const auto mods = ModsFromParameter(p.Get(modsField, 0, 1));
   if (!mods) return;
-  Emit(Resolve(key, *mods), out);
+  Emit(Resolve(key, static_cast<std::uint8_t>(*mods | extraMods)), out);
 }
 
 // CSI code[:shifted] ; mods[:event] [; text] u, and xterm's CSI 27 ; mods ; code ~.
-void EmitKittyKey(int code, int shifted, const Parameters& p, int modsField, std::vector<DecodedEvent>& out) {
+void EmitKittyKey(int code, int shifted, const Parameters& p, int modsField, std::vector<DecodedEvent>& out,
+                  std::uint8_t extraMods) {
   if (code == Parameters::kEmpty) return;
   const KeyRef key = KittyKey(code);
-  if (key.named == Named::Text && shifted != Parameters::kEmpty && p.Get(modsField, 0, 1) == 1 + kShift) {
+  if (key.named == Named::Text && shifted != Parameters::kEmpty && p.Get(modsField, 0, 1) == 1 + kShift &&
+      extraMods == 0) {
     if (p.Get(modsField, 1, 1) != kRelease) Emit(Resolve(KittyKey(shifted), 0), out);
     return;
   }
-  EmitKey(key, p, modsField, out);
+  EmitKey(key, p, modsField, out, extraMods);
 }
 
 DecodedEvent Reply(DecodedEvent::Kind kind) {
@@ -112,27 +115,30 @@ void Emit(const Outcome& outcome, std::vector<DecodedEvent>& out) {
   out.push_back(event);
 }
 
-void DecodeCsi(std::span<const std::uint8_t> body, std::uint8_t final, std::vector<DecodedEvent>& out) {
+void DecodeCsi(std::span<const std::uint8_t> body, std::uint8_t final, std::vector<DecodedEvent>& out,
+               std::uint8_t extraMods) {
   const auto parsed = Parse(body);
   if (!parsed) return;
   const Parameters& p = *parsed;
   if (p.marker != 0) return DecodePrivate(p, final, out);
 
-  if (final == 'u') return EmitKittyKey(p.Get(0), p.Get(0, 1), p, 1, out);
-  if (final == '~' && p.count == 3 && p.Get(0) == 27) return EmitKittyKey(p.Get(2), Parameters::kEmpty, p, 1, out);
+  if (final == 'u') return EmitKittyKey(p.Get(0), p.Get(0, 1), p, 1, out, extraMods);
+  if (final == '~' && p.count == 3 && p.Get(0) == 27)
+    return EmitKittyKey(p.Get(2), Parameters::kEmpty, p, 1, out, extraMods);
   if (const auto suffix = TildeSuffixMods(final)) {
     const auto key = p.count <= 2 ? TildeKey(p.Get(0)) : std::nullopt;
-    if (key) EmitKey(KeyRef{key->named, static_cast<std::uint8_t>(key->mods | *suffix), key->text}, p, 1, out);
+    if (key) EmitKey(KeyRef{key->named, static_cast<std::uint8_t>(key->mods | *suffix), key->text}, p, 1, out, extraMods);
     return;
   }
-  // A cursor position report and Ctrl/Shift/Alt+F3 in xterm's form are the same bytes; the
-  // program only asks for the position, and those keys only ring the bell, so it is a report.
+  // A cursor position report and Ctrl/Shift/Alt+F3 in xterm's form are the same bytes; it is
+  // given as a report, and the terminal reader takes one that comes after the start as the key.
   if (final == 'R' && p.count == 2) return EmitCursorPosition(p, out);
   if (p.count > 2 || p.Get(0, 0, 1) != 1) return;  // cursor and F1..F4 keys have CSI [1;m] only
-  if (const auto key = CsiFinalKey(final)) EmitKey(*key, p, 1, out);
+  if (const auto key = CsiFinalKey(final)) EmitKey(*key, p, 1, out, extraMods);
 }
 
-void DecodeSs3(std::span<const std::uint8_t> body, std::uint8_t final, std::vector<DecodedEvent>& out) {
+void DecodeSs3(std::span<const std::uint8_t> body, std::uint8_t final, std::vector<DecodedEvent>& out,
+               std::uint8_t extraMods) {
   const auto parsed = Parse(body);
   if (!parsed || parsed->marker != 0 || parsed->count > 2) return;
   const auto key = Ss3FinalKey(final);
@@ -140,11 +146,11 @@ void DecodeSs3(std::span<const std::uint8_t> body, std::uint8_t final, std::vect
   // Either SS3 m final (older xterm) or SS3 1 ; m final.
   const int modsField = parsed->count == 2 ? 1 : 0;
   if (parsed->count == 2 && parsed->Get(0, 0, 1) != 1) return;
-  EmitKey(*key, *parsed, modsField, out);
+  EmitKey(*key, *parsed, modsField, out, extraMods);
 }
 
-void DecodeLinuxConsole(std::uint8_t final, std::vector<DecodedEvent>& out) {
-  if (const auto key = LinuxConsoleKey(final)) Emit(Resolve(*key, 0), out);
+void DecodeLinuxConsole(std::uint8_t final, std::vector<DecodedEvent>& out, std::uint8_t extraMods) {
+  if (const auto key = LinuxConsoleKey(final)) Emit(Resolve(*key, extraMods), out);
 }
 
 }  // namespace platform::keys

@@ -39,7 +39,6 @@ constexpr std::string_view kTextWindowRegion = "\x1b[1;24r";
 constexpr std::string_view kResetRegion = "\x1b[r";
 constexpr std::string_view kDefaultShape = "\x1b[0 q";
 constexpr std::string_view kClearAll = "\x1b[2J";
-constexpr std::string_view kEraseLineEnd = "\x1b[K";
 // Below this many bytes of changes a clear cannot pay for itself.
 constexpr std::size_t kClearWorthTrying = 64;
 
@@ -124,6 +123,10 @@ ColorMode ColorModeFor(const char* colorterm) {
   return value == "truecolor" || value == "24bit" ? ColorMode::Truecolor : ColorMode::Ansi16;
 }
 
+void Renderer::SetTerminalSize(int rows, int columns) {
+  largerTerminal_ = rows > kRows || columns > kColumns;
+}
+
 void Renderer::NoteScroll() { ++pendingScrolls_; }
 
 void Renderer::Bell() { ++pendingBells_; }
@@ -191,6 +194,10 @@ void Renderer::EmitScrolls(const Frame& frame, std::string& out) {
     known_.row = known_.column = 1;
   }
   MoveTo(window, 1, out);
+  if (largerTerminal_) {  // the line scrolled in is filled in the pen's colours, beyond column 80 too
+    out += kResetPen;
+    known_.pen.reset();
+  }
   out.append(static_cast<std::size_t>(n), '\n');
 }
 
@@ -233,8 +240,8 @@ void Renderer::EmitRow(const Frame& frame, int row, std::string& out) {
   }
 }
 
-// The rest of the row from `column` is blank in one colour: erased to the end of the line in
-// that colour, or written cell by cell, whichever is shorter.
+// The rest of the row from `column` is blank in one colour: erased to column 80 in that colour,
+// or written cell by cell, whichever is shorter.
 void Renderer::EmitTail(const Frame& frame, int row, int column, std::string& out) {
   const int startRow = known_.row, startColumn = known_.column;
   const std::optional<std::uint8_t> startPen = known_.pen;
@@ -256,7 +263,8 @@ void Renderer::EmitTail(const Frame& frame, int row, int column, std::string& ou
   std::string erased;
   MoveTo(row, column, erased);
   SetAttribute(frame.at(row, column).attribute, erased);
-  erased += kEraseLineEnd;
+  // The cells up to column 80 only: on a wider terminal the rest of the line is not the screen's.
+  AppendCsi(erased, kColumns + 1 - column, 'X');
   if (written.size() <= erased.size()) {
     known_.row = row;
     known_.column = writtenColumn;
@@ -269,9 +277,23 @@ void Renderer::EmitTail(const Frame& frame, int row, int column, std::string& ou
 
 // The whole terminal blank in `attribute` (the cursor stays where it is).
 void Renderer::ClearScreen(std::uint8_t attribute, std::string& out, bool resetPen) {
-  SetAttribute(attribute, out, resetPen);
-  out += kClearAll;
   for (Shown& s : known_.cells) s = {Cell{' ', attribute}, true};
+  if (!largerTerminal_) {
+    SetAttribute(attribute, out, resetPen);
+    out += kClearAll;
+    return;
+  }
+  // The whole terminal in its own colours, then the screen's cells row by row in the attribute.
+  out += kResetPen;
+  out += kClearAll;
+  known_.pen.reset();
+  const int row = known_.row, column = known_.column;
+  SetAttribute(attribute, out);
+  for (int r = 1; r <= kRows; ++r) {
+    MoveTo(r, 1, out);
+    AppendCsi(out, kColumns, 'X');
+  }
+  if (row >= 1 && column >= 1) MoveTo(row, column, out);
 }
 
 void Renderer::EmitCursor(const Frame& frame, std::string& out) {

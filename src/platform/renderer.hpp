@@ -45,6 +45,9 @@ class Renderer final : public console::Display {
 
   // The last frame again, in full, on a cleared terminal (after a resize or a stop).
   void Repaint();
+  // The terminal's size. On one larger than the screen, clears and scrolls leave the cells
+  // outside the screen in the terminal's own colours.
+  void SetTerminalSize(int rows, int columns);
   // Gives the terminal back: colours, scroll region, cursor shape, the cursor shown where the
   // last frame had it.
   void Restore();
@@ -90,6 +93,7 @@ class Renderer final : public console::Display {
   int pendingScrolls_ = 0;
   int pendingBells_ = 0;
   bool regionSet_ = false;
+  bool largerTerminal_ = false;
   bool cursorVisible_ = true;  // not known at start: hide it before the first drawing
   std::optional<console::CursorShape> shape_;
 };

@@ -1,5 +1,8 @@
 #include "platform/terminal_keys.hpp"
 
+#include "platform/key_sequences.hpp"
+#include "platform/key_tables.hpp"
+
 #include <array>
 #include <cerrno>
 #include <csignal>
@@ -153,11 +156,27 @@ void TerminalKeys::TakeEvents() {
         attributesAnswered_ = true;
         break;
       case DecodedEvent::Kind::CursorPosition:
-        cursorReport_ = CursorPlace{event.row, event.column};
+        // The terminal answers in the order asked: after the attributes, no report is due.
+        if (attributesAnswered_ || !inputIsTerminal_) {
+          TakeModifiedF3(event);
+        } else {
+          cursorReport_ = CursorPlace{event.row, event.column};
+        }
         break;
     }
   }
   events_.clear();
+}
+
+// The position is asked for only at the start: a report after the answers is xterm's F3 with
+// modifiers, CSI 1 ; m R.
+void TerminalKeys::TakeModifiedF3(const DecodedEvent& event) {
+  if (event.row != 1 || event.column < 2) return;
+  const auto mods = keys::ModsFromParameter(event.column);
+  if (!mods) return;
+  std::vector<DecodedEvent> decoded;
+  keys::Emit(keys::Resolve({keys::Named::F3, 0, 0}, *mods), decoded);
+  for (const DecodedEvent& key : decoded) keys_.push_back(key.key);
 }
 
 }  // namespace platform

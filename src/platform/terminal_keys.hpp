@@ -51,6 +51,7 @@ class TerminalKeys final : public console::KeySource {
   void ReadInput();
   void HandleSignals();
   void TakeEvents();
+  void TakeModifiedF3(const DecodedEvent& event);
 
   int input_;
   bool inputIsTerminal_;

@@ -114,8 +114,29 @@ TEST(TerminalTest, LargerTerminalShowsTheScreenAtTheTopLeft) {
   const VtermScreen& s = session.screen();
   EXPECT_EQ(s.Text(25, 1, 80), kBar);
   EXPECT_EQ(s.at(24, 1).background, 4);
+  EXPECT_EQ(s.at(24, 80).background, 4);
+  EXPECT_NE(s.at(24, 81).background, 4) << "the red band ends with the screen, at column 80";
   EXPECT_EQ(s.Text(2, 1, 100), " SELECT OPTION BY NUMBER" + std::string(76, ' '));
   for (int row = 26; row <= 30; ++row) EXPECT_EQ(s.Text(row, 1, 100), std::string(100, ' ')) << row;
+
+  // A screen cleared in blue (the main menu's help page) is blue in its 80x25 cells only.
+  session.Send("\x1b[17~");
+  ASSERT_TRUE(session.WaitUntil([](const VtermScreen& v) { return v.Contains(3, "HELP SCREEN") && v.cursorVisible(); }));
+  for (const auto& [row, column] : {std::pair{1, 1}, std::pair{1, 80}, std::pair{25, 1}, std::pair{25, 80}})
+    EXPECT_EQ(s.at(row, column).background, 1) << row << "," << column;
+  for (const auto& [row, column] : {std::pair{1, 81}, std::pair{25, 100}, std::pair{26, 1}, std::pair{30, 100}})
+    EXPECT_NE(s.at(row, column).background, 1) << row << "," << column;
+}
+
+// xterm sends Shift, Alt and Ctrl with F3 as a cursor position report would look; once the
+// start-up report is in they are keys, which ring the bell at an input.
+TEST(TerminalTest, XtermModifiedF3AfterStartIsAKey) {
+  PtySession session;
+  ToMenu(session);
+  const int bellsBefore = session.screen().bells();
+  session.Send("\x1b[1;2R\x1b[1;3R\x1b[1;5R");
+  EXPECT_TRUE(session.WaitUntil([&](const VtermScreen& s) { return s.bells() == bellsBefore + 3; }, 2s));
+  EXPECT_EQ(session.screen().Text(3, 1, 3), " # ");
 }
 
 // The byte the terminal's erase character names is Backspace; the other one is not.

@@ -139,7 +139,12 @@ TEST(KeyDecoderFamilies, Rxvt) {
       {"\x1b[a", {kUnknown}},            {"\x1b[d", {kUnknown}},
       {"\x1b[2$", {kUnknown}},           {"\x1b[23@", {kUnknown}},
       {"\x1b[25^", {kUnknown}},          // Ctrl+Shift+F3
-      {"\x1b\x1b[D", {Ch(27), Ex(ext::Left)}},  // Alt+Left arrives as ESC before the key
+      // Alt with a key arrives as ESC before the key's sequence.
+      {"\x1b\x1b[11~", {Ex(104)}},          {"\x1b\x1b[21~", {Ex(113)}},
+      {"\x1b\x1b[23~", {Ex(ext::AltF11)}},  {"\x1b\x1b[24~", {Ex(ext::AltF12)}},
+      {"\x1b\x1bOP", {Ex(104)}},            {"\x1b\x1b[[E", {Ex(108)}},
+      {"\x1b\x1b[D", {kUnknown}},           {"\x1b\x1b[25~", {kUnknown}},
+      {"\x1b\x1b[11^", {kUnknown}},         {"\x1b\x1b\x1b[A", {Ch(27), kUnknown}},
   });
 }
 
@@ -211,6 +216,7 @@ TEST(KeyDecoderAlt, EscapeBeforeAKey) {
       {"\x1b\x08", {kUnknown}},             {"\x1b\r", {kUnknown}},
       {"\x1b,", {kUnknown}},                {"\x1b\xc3\xa9" "b", {kUnknown, Ch('b')}},
       {"\x1b\x1b", {Ch(27), Ch(27)}},       {"\x1b\x1bq", {Ch(27), Ex(16)}},
+      {"\x1b\x1b[", {Ch(27), kUnknown}},    {"\x1b\x1bO", {Ch(27), Ex(ext::AltLetter('O'))}},
       {"\x1bO", {Ex(ext::AltLetter('O'))}},  // nothing followed: Alt+O, not the start of a key
       {"\x1b[", {kUnknown}},
   });
@@ -223,7 +229,7 @@ TEST(KeyDecoderReplies, AnswersToTheStartUpQueriesAreEventsNotKeys) {
       {"\x1b[?1;2c" "a", {Attributes(), Ch('a')}},
       {"\x1b[12;40R", {Position(12, 40)}},
       {"\x1b[?12;40R", {Position(12, 40)}},
-      // Also xterm's Ctrl+F3: a report wins, as the program only asks for the position.
+      // Also xterm's Ctrl+F3: given as a report, which only the terminal reader can tell apart.
       {"\x1b[1;5R", {Position(1, 5)}},
       {"\x1bOR\x1b[R", {Ex(61), Ex(61)}},
       {"\x1b[>1;4000;29c", {}},

@@ -175,6 +175,26 @@ TEST_P(RendererTest, TextWindowScrollUsesTheTerminalsScrollingAndLeavesRow25) {
   EXPECT_LT(LastWrite().size(), 200u) << "about one row, not a repaint";
 }
 
+TEST_P(RendererTest, OnALargerTerminalClearsAndScrollsColourTheScreenOnly) {
+  terminal.Resize(30, 100);
+  renderer.SetTerminalSize(30, 100);
+  Frame help;
+  for (Cell& cell : help.cells) cell = Cell{' ', 0x1F};
+  Put(help, 3, 5, "HELP", 0x1E);
+  Show(help);
+  ExpectShows(help);
+  Frame scrolled = help;
+  for (int row = 1; row < console::kTextWindowBottom; ++row)
+    for (int column = 1; column <= console::kColumns; ++column) scrolled.at(row, column) = help.at(row + 1, column);
+  Put(scrolled, 24, 1, "Redo from start", 0x1F);
+  renderer.NoteScroll();
+  Show(scrolled);
+  ExpectShows(scrolled);
+  for (int row = 1; row <= 30; ++row)
+    for (int column = row <= console::kRows ? 81 : 1; column <= 100; ++column)
+      EXPECT_NE(terminal.at(row, column).background, 1) << "blue outside the screen at " << row << "," << column;
+}
+
 TEST_P(RendererTest, BellGoesOutWithTheNextFrameEvenWhenNothingElseChanged) {
   Frame frame = Sample();
   Show(frame);
@@ -251,7 +271,12 @@ TEST_P(RendererTest, BlankTailsAreErasedInTheirOwnColours) {
   Show(frame);
   ExpectShows(frame);
   int erases = 0;
-  for (std::size_t at = 0; (at = LastWrite().find("\x1b[K", at)) != std::string::npos; ++at) ++erases;
+  // Erases of characters (CSI n X), which stop at column 80 on a wider terminal too.
+  const std::string written = LastWrite();
+  for (std::size_t at = 0; (at = written.find("\x1b[", at)) != std::string::npos; ++at) {
+    const std::size_t end = written.find_first_not_of("0123456789", at + 2);
+    if (end != std::string::npos && written[end] == 'X') ++erases;
+  }
   EXPECT_EQ(erases, 21) << "one for each row but the four that blink";
 
   // Two blanks are shorter to write than to erase; the colour after them is the blanks'.
