@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <string>
 
 #include <fcntl.h>
@@ -115,6 +116,28 @@ TEST_F(CharacterPrinterTest, ClosedFarEndIsADeviceFault) {
   ASSERT_EQ(printer.Write('A'), std::nullopt);
   pty_.CloseMaster();
   EXPECT_EQ(printer.Write('B'), PrinterFailure::DeviceFault);
+}
+
+// Kernel devices whose writes fail as a printer's can: a full device is out of paper, and an
+// error that no printer reports is an I/O error.
+TEST(CharacterPrinterErrorTest, RefusedWritesBecomeTheirFailures) {
+  const struct {
+    const char* path;
+    PrinterFailure failure;
+  } cases[] = {
+      {"/dev/full", PrinterFailure::OutOfPaper},          // ENOSPC
+      {"/dev/net/tun", PrinterFailure::DeviceIoError},  // EBADFD before an interface is attached
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    if (!std::filesystem::exists(c.path)) {
+      std::cout << "skipped: no " << c.path << " on this machine\n";
+      continue;
+    }
+    CharacterPrinter printer(c.path);
+    ASSERT_EQ(printer.Open(), std::nullopt);
+    EXPECT_EQ(printer.Write('X'), c.failure);
+  }
 }
 
 // Nobody reads the master: once its buffer is full the printer takes nothing, and after the
