@@ -129,6 +129,20 @@ TEST_F(CupsPrinterTest, StateReportedByThePrinterStopsTheNextList) {
   EXPECT_EQ(server_->Captured(), "LIST ONE\r\n");
 }
 
+// The server goes away during a list: the rest of the list cannot be sent (and the program
+// is not killed for writing to a closed socket), the job cannot be finished, and the next
+// list's job cannot be created.
+TEST_F(CupsPrinterTest, JobThatCannotBeFinishedOrCreatedIsAnIoError) {
+  CupsPrinter printer;
+  ASSERT_EQ(printer.Open(), std::nullopt);
+  ASSERT_EQ(WriteAll(printer, "LIST ONE\r\n"), std::nullopt);
+  server_.reset();
+  EXPECT_EQ(WriteAll(printer, std::string(100000, 'x')), PrinterFailure::DeviceIoError);
+  EXPECT_EQ(printer.EndJob(), PrinterFailure::DeviceIoError);
+  EXPECT_EQ(printer.Write('L'), PrinterFailure::DeviceIoError);
+  printer.Close();
+}
+
 TEST_F(CupsPrinterTest, NoServerOrNoSuchDestinationIsUnavailable) {
   const std::string nowhere = server_->serverValue() + ".missing";
   for (const auto& [variable, value] : {std::pair{"CUPS_SERVER", nowhere.c_str()}, std::pair{"PRINTER", "nosuchqueue"}}) {
