@@ -172,6 +172,41 @@ TEST(EditLine, TheScreenIsShownOnlyWhenTheEditorWaits) {
   EXPECT_EQ(console.screen().consoleColumn(), 30);
 }
 
+// Insert mode lasts until a key that leaves overwrite mode, and never into the next edit.
+TEST(EditLine, EachKeyLeavesInsertModeOrKeepsIt) {
+  const struct {
+    const char* name;
+    Key key;
+    CursorShape after;
+  } cases[] = {
+      {"Backspace", Key::Char(8), CursorShape::Block},     {"Del", kDel, CursorShape::Block},
+      {"Tab", Key::Char(9), CursorShape::Block},           {"Ctrl+T", Ctrl('T'), CursorShape::Block},
+      {"a bell key", kUp, CursorShape::Block},             {"F1 without a soft text", kF1, CursorShape::Block},
+      {"a typed control byte", Ctrl('A'), CursorShape::Block},
+      {"Ins again", kIns, CursorShape::Underline},         {"Right", kRight, CursorShape::Underline},
+      {"Home", kHome, CursorShape::Underline},             {"End", kEnd, CursorShape::Underline},
+      {"Ctrl+Left", kCtrlLeft, CursorShape::Underline},    {"Ctrl+Right", kCtrlRight, CursorShape::Underline},
+      {"Ctrl+End", kCtrlEnd, CursorShape::Underline},      {"Esc", Key::Char(27), CursorShape::Underline},
+      {"Ctrl+J", Ctrl('J'), CursorShape::Underline},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RecordingDisplay display;
+    BurstKeys keys(display);
+    testing_support::RecordingPrinter printer;
+    console::Console console(display, keys, printer);
+    keys.Burst("AB CD").Burst({kHome, kRight, kIns}).Burst({c.key}).Burst({kEnter});
+    console::EditLine(console.screen(), console.keyboard());
+    ASSERT_EQ(keys.seen.size(), 4u);
+    EXPECT_EQ(keys.seen[2].cursorShape, CursorShape::Block);
+    EXPECT_EQ(keys.seen[3].cursorShape, c.after);
+  }
+
+  TestConsole t;
+  EditAt(t, 5, 1, {"AB", kHome, kIns});
+  EXPECT_EQ(EditAt(t, 6, 1, {"CD", kHome, "x"}).text, "xD");
+}
+
 TEST(EditLine, AnUnlistedKeyTypedAheadDoesNotHideTheScreenFromTheNextWait) {
   RecordingDisplay display;
   BurstKeys keys(display);
