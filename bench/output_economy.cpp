@@ -178,23 +178,28 @@ class Shortest {
     return known->attribute == want.attribute && (*known == want || (Blank(*known) && Blank(want)));
   }
 
+  // The bytes that reach cell (r, c): a move, or the unchanged cells between written again.
+  static std::size_t Reach(Terminal& t, const Frame& frame, int r, int c) {
+    std::size_t reach = MoveBytes(t.row, t.column, r, c);
+    if (t.row == r && t.column >= 1 && t.column < c) {
+      std::size_t again = 0;
+      bool possible = true;
+      for (int k = t.column; possible && k < c; ++k) {
+        possible = Shows(t, frame, r, k) && frame.at(r, k).attribute == t.pen;
+        again += GlyphBytes(frame.at(r, k));
+      }
+      if (possible) reach = std::min(reach, again);
+    }
+    return reach;
+  }
+
   // The cells of rows `fromRow` to 25 that differ, written run by run.
   std::size_t Cells(Terminal& t, const Frame& frame, int fromRow) {
     std::size_t bytes = 0;
     for (int r = fromRow; r <= kRows; ++r) {
       for (int c = 1; c <= kColumns; ++c) {
         if (Shows(t, frame, r, c)) continue;
-        // Reach the cell: a move, or the unchanged cells between written again.
-        std::size_t reach = MoveBytes(t.row, t.column, r, c);
-        if (t.row == r && t.column >= 1 && t.column < c) {
-          std::size_t again = 0;
-          bool possible = true;
-          for (int k = t.column; possible && k < c; ++k) {
-            possible = Shows(t, frame, r, k) && frame.at(r, k).attribute == t.pen;
-            again += GlyphBytes(frame.at(r, k));
-          }
-          if (possible) reach = std::min(reach, again);
-        }
+        const std::size_t reach = Reach(t, frame, r, c);
         // A blank tail of one colour: erase to the end of the line, or write on.
         const std::uint8_t attribute = frame.at(r, c).attribute;
         bool tail = (attribute & 0x80) == 0;
@@ -233,16 +238,7 @@ class Shortest {
     std::size_t bytes = 0;
     for (; c <= kColumns; ++c) {
       if (Shows(t, frame, r, c)) continue;
-      std::size_t reach = MoveBytes(t.row, t.column, r, c);
-      if (t.row == r && t.column >= 1 && t.column < c) {
-        std::size_t again = 0;
-        bool possible = true;
-        for (int k = t.column; possible && k < c; ++k) {
-          possible = Shows(t, frame, r, k) && frame.at(r, k).attribute == t.pen;
-          again += GlyphBytes(frame.at(r, k));
-        }
-        if (possible) reach = std::min(reach, again);
-      }
+      const std::size_t reach = Reach(t, frame, r, c);
       const std::uint8_t attribute = frame.at(r, c).attribute;
       bytes += reach + SgrBytes(mode_, t.pen, attribute) + GlyphBytes(frame.at(r, c));
       t.pen = attribute;

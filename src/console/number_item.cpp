@@ -111,7 +111,7 @@ NumberItem ReadBasedInteger(ItemLine& line) {
 }
 
 // The significant digits of a decimal number and the power of ten they are scaled by.
-class DecimalDigits {
+class TypedDigits {
  public:
   void Add(char digit, bool afterPoint) {
     if (count_ == 0 && digit == '0') {  // leading zeros only place the point
@@ -165,7 +165,7 @@ NumberItem ReadDecimal(ItemLine& line) {
     return sign == '-';
   };
   const bool negative = readSign();
-  DecimalDigits digits;
+  TypedDigits digits;
   bool afterPoint = false;
   Written number;
   for (char c = next(); IsDecimalDigit(c) || (c == '.' && !afterPoint); c = next()) {

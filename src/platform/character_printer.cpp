@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <thread>
+#include <utility>
 
 #include <fcntl.h>
 #include <linux/lp.h>
@@ -32,34 +33,31 @@ CharacterPrinter::CharacterPrinter(std::string path, std::chrono::milliseconds p
 CharacterPrinter::~CharacterPrinter() { Close(); }
 
 std::optional<PrinterFailure> CharacterPrinter::Open() {
-  if (fd_ >= 0) return std::nullopt;
+  if (fd_) return std::nullopt;
   // Non-blocking, so a printer that does not answer cannot hold the program beyond the
   // patience; no controlling terminal, so a serial or terminal device cannot take over.
-  const int fd = ::open(path_.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return PrinterFailure::DeviceUnavailable;
+  UniqueFd fd(::open(path_.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+  if (!fd) return PrinterFailure::DeviceUnavailable;
   struct stat status {};
-  if (::fstat(fd, &status) != 0 || !S_ISCHR(status.st_mode)) {
-    ::close(fd);
-    return PrinterFailure::DeviceUnavailable;
-  }
+  if (::fstat(fd.get(), &status) != 0 || !S_ISCHR(status.st_mode)) return PrinterFailure::DeviceUnavailable;
   termios modes{};
-  if (::isatty(fd) && ::tcgetattr(fd, &modes) == 0) {
+  if (::isatty(fd.get()) && ::tcgetattr(fd.get(), &modes) == 0) {
     // Raw: nothing on the way may translate, expand or swallow a byte.
     termios raw = modes;
     ::cfmakeraw(&raw);
-    if (::tcsetattr(fd, TCSANOW, &raw) == 0) savedModes_ = modes;
+    if (::tcsetattr(fd.get(), TCSANOW, &raw) == 0) savedModes_ = modes;
   }
-  fd_ = fd;
+  fd_ = std::move(fd);
   return std::nullopt;
 }
 
 std::optional<PrinterFailure> CharacterPrinter::Write(std::uint8_t byte) {
-  if (fd_ < 0) return PrinterFailure::DeviceUnavailable;
+  if (!fd_) return PrinterFailure::DeviceUnavailable;
   // The patience runs from the last byte the printer took, that is from this call.
   const Clock::time_point giveUp = Clock::now() + patience_;
   bool pollSaidReady = false;
   for (;;) {
-    const ssize_t written = ::write(fd_, &byte, 1);
+    const ssize_t written = ::write(fd_.get(), &byte, 1);
     if (written == 1) return std::nullopt;
     if (written < 0 && errno == EINTR) continue;
     if (written < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return Classify(errno);
@@ -67,17 +65,16 @@ std::optional<PrinterFailure> CharacterPrinter::Write(std::uint8_t byte) {
     const Clock::time_point now = Clock::now();
     if (now >= giveUp) return PrinterFailure::DeviceTimeout;
     const auto wait = std::min(std::chrono::ceil<std::chrono::milliseconds>(giveUp - now), kLongestPoll);
-    pollfd ready{fd_, POLLOUT, 0};
+    pollfd ready{fd_.get(), POLLOUT, 0};
     pollSaidReady = ::poll(&ready, 1, static_cast<int>(wait.count())) > 0 && (ready.revents & POLLOUT) != 0;
   }
 }
 
 void CharacterPrinter::Close() {
-  if (fd_ < 0) return;
-  if (savedModes_) ::tcsetattr(fd_, TCSANOW, &*savedModes_);
+  if (!fd_) return;
+  if (savedModes_) ::tcsetattr(fd_.get(), TCSANOW, &*savedModes_);
   savedModes_.reset();
-  ::close(fd_);
-  fd_ = -1;
+  fd_.reset();
 }
 
 PrinterFailure CharacterPrinter::Classify(int error) const {
@@ -92,7 +89,7 @@ PrinterFailure CharacterPrinter::Classify(int error) const {
   }
   // The port's status lines tell an I/O error apart; without them it is a write fault.
   int status = 0;
-  if (::ioctl(fd_, LPGETSTATUS, &status) != 0) return PrinterFailure::DeviceFault;
+  if (::ioctl(fd_.get(), LPGETSTATUS, &status) != 0) return PrinterFailure::DeviceFault;
   if ((status & LP_POUTPA) != 0) return PrinterFailure::OutOfPaper;
   if ((status & LP_PSELECD) == 0) return PrinterFailure::DeviceTimeout;
   return PrinterFailure::DeviceFault;  // the error line, or no condition shown

@@ -10,6 +10,7 @@
 #include <termios.h>
 
 #include "console/printer_device.hpp"
+#include "platform/unique_fd.hpp"
 
 namespace platform {
 
@@ -33,7 +34,7 @@ class CharacterPrinter final : public console::PrinterDevice {
 
   std::string path_;
   std::chrono::milliseconds patience_;
-  int fd_ = -1;
+  UniqueFd fd_;
   std::optional<termios> savedModes_;  // a terminal device gets its modes back on close
 };
 

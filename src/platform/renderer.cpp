@@ -132,6 +132,8 @@ void Renderer::NoteScroll() { ++pendingScrolls_; }
 void Renderer::Bell() { ++pendingBells_; }
 
 void Renderer::Present(const Frame& frame) {
+  // The same frame again (the printer shows the screen before every byte) has nothing to send.
+  if (!clearFirst_ && pendingScrolls_ == 0 && pendingBells_ == 0 && last_ && *last_ == frame) return;
   std::string body;
   if (clearFirst_) {
     // Whatever the terminal showed and whatever pen it had: the pen is reset and the whole

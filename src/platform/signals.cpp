@@ -45,6 +45,14 @@ void WriteAll(int fd, const char* data, std::size_t length) {
   }
 }
 
+// The signal's own default action again (async-signal-safe).
+void RestoreDefaultAction(int signal) {
+  struct sigaction fallback {};
+  fallback.sa_handler = SIG_DFL;
+  sigemptyset(&fallback.sa_mask);
+  ::sigaction(signal, &fallback, nullptr);
+}
+
 // Async-signal-safe calls only: write, tcsetattr, sigaction, raise.
 void OnCrash(int signal) {
   if (crashState.armed != 0) {
@@ -52,10 +60,7 @@ void OnCrash(int signal) {
     WriteAll(crashState.outputFd, crashState.bytes.data(), crashState.length);
     if (crashState.terminalFd >= 0) ::tcsetattr(crashState.terminalFd, TCSANOW, &crashState.saved);
   }
-  struct sigaction fallback {};
-  fallback.sa_handler = SIG_DFL;
-  sigemptyset(&fallback.sa_mask);
-  ::sigaction(signal, &fallback, nullptr);
+  RestoreDefaultAction(signal);
   ::raise(signal);
 }
 
@@ -97,10 +102,7 @@ std::optional<int> SignalEvents::Next() {
 }
 
 void SignalEvents::ReRaise(int signal) {
-  struct sigaction fallback {};
-  fallback.sa_handler = SIG_DFL;
-  sigemptyset(&fallback.sa_mask);
-  ::sigaction(signal, &fallback, nullptr);
+  RestoreDefaultAction(signal);
   sigset_t one;
   sigemptyset(&one);
   sigaddset(&one, signal);
