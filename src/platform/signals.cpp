@@ -101,6 +101,15 @@ std::optional<int> SignalEvents::Next() {
   }
 }
 
+int SignalEvents::PendingTermination() const {
+  sigset_t pending;
+  sigemptyset(&pending);
+  if (::sigpending(&pending) != 0) return 0;
+  for (const int s : {SIGTERM, SIGHUP, SIGQUIT})
+    if (sigismember(&pending, s) == 1) return s;
+  return 0;
+}
+
 void SignalEvents::ReRaise(int signal) {
   RestoreDefaultAction(signal);
   sigset_t one;

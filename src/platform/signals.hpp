@@ -24,6 +24,10 @@ class SignalEvents {
   int fd() const { return fd_.get(); }
   // The next waiting signal, if any; never waits.
   std::optional<int> Next();
+  // A termination signal (SIGTERM, SIGHUP, SIGQUIT) that has arrived and not been read yet,
+  // without taking it: long waits outside the key wait (the printing system) look here to
+  // give up in time. 0 when there is none.
+  int PendingTermination() const;
 
   // Ends the process by `signal` with its default action, as if it had never been handled.
   [[noreturn]] static void ReRaise(int signal);

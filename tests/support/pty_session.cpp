@@ -54,7 +54,9 @@ bool SameModes(const termios& a, const termios& b) {
 }
 
 PtySession::PtySession(PtyOptions options)
-    : screen_(options.rows, options.columns), keyboardProtocol_(options.keyboardProtocol) {
+    : screen_(options.rows, options.columns),
+      keyboardProtocol_(options.keyboardProtocol),
+      terminalFilter_(std::move(options.terminalFilter)) {
   // The cursor starts hidden: one seen later was shown by the program (while it waits for a
   // key, and at its end).
   screen_.Feed("\x1b[?25l");
@@ -151,7 +153,11 @@ void PtySession::Pump(std::chrono::milliseconds timeout) {
     const std::string_view chunk(buffer.data(), static_cast<std::size_t>(n));
     output_ += chunk;
     if (keyboardProtocol_ && chunk.find("\x1b[?u") != std::string_view::npos) WriteAll(master_.get(), "\x1b[?0u");
-    screen_.Feed(chunk);
+    if (terminalFilter_) {
+      screen_.Feed(terminalFilter_(chunk));
+    } else {
+      screen_.Feed(chunk);
+    }
     // The terminal's answers to the program's queries go back as input.
     if (const std::string replies = screen_.TakeReplies(); !replies.empty()) WriteAll(master_.get(), replies);
   }

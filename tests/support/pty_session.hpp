@@ -34,6 +34,9 @@ struct PtyOptions {
   bool keyboardProtocol = false;
   // The terminal's erase character (the byte its Backspace key sends), when not the default.
   std::optional<cc_t> erase;
+  // Models a terminal that differs from the emulator: the program's output passes through
+  // this before the emulator sees it (output() still records the bytes as written).
+  std::function<std::string(std::string_view)> terminalFilter;
 };
 
 struct ExitStatus {
@@ -100,6 +103,7 @@ class PtySession {
   std::string errorOutput_;
   std::string output_;
   bool keyboardProtocol_;
+  std::function<std::string(std::string_view)> terminalFilter_;
 };
 
 // Whether two sets of terminal modes are the same, as `stty -g` would print them.
