@@ -56,11 +56,13 @@ console::ProgramOutcome Run(platform::SignalEvents& signals, bool inputIsTermina
   const auto start = keys.Start();
   ArmCrashRestore(raw, keys.keyboardProtocolOn());
 
+  renderer.SetRepeat(start.repeatProven);
+
   platform::Lpt1Printer printer;
   console::ConsoleOptions options{.keyPromptWanted = inputIsTerminal && outputIsTerminal};
-  if (start) {
-    options.startRow = std::clamp(start->row, 1, console::kRows);
-    options.startColumn = std::clamp(start->column, 1, console::kColumns);
+  if (start.cursor) {
+    options.startRow = std::clamp(start.cursor->row, 1, console::kRows);
+    options.startColumn = std::clamp(start.cursor->column, 1, console::kColumns);
   }
   console::Console console(renderer, keys, printer, options);
   const console::ProgramOutcome outcome = console::RunProgram(console, pricing::Run);

@@ -51,6 +51,9 @@ class Renderer final : public console::Display {
   // Gives the terminal back: colours, scroll region, cursor shape, the cursor shown where the
   // last frame had it.
   void Restore();
+  // Whether runs of one glyph may be sent with REP (CSI n b): only for a terminal that the
+  // start-up probe proved to repeat any glyph.
+  void SetRepeat(bool on) { repeat_ = on; }
   // What a crash handler sends: the same, with the cursor below the screen.
   static std::string_view CrashRestoreBytes();
 
@@ -94,6 +97,7 @@ class Renderer final : public console::Display {
   int pendingBells_ = 0;
   bool regionSet_ = false;
   bool largerTerminal_ = false;
+  bool repeat_ = false;
   bool cursorVisible_ = true;  // not known at start: hide it before the first drawing
   std::optional<console::CursorShape> shape_;
 };

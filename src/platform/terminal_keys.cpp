@@ -16,9 +16,16 @@ namespace {
 
 using console::Key;
 
-// The keyboard-protocol query, a cursor position report and the primary device attributes
-// request. Every terminal answers the last, so its answer ends the wait.
-constexpr std::string_view kStartQueries = "\x1b[?u\x1b[6n\x1b[c";
+// The keyboard-protocol query, a cursor position report, the REP probe and the primary
+// device attributes request. Every terminal answers the last, so its answer ends the wait.
+// The probe writes a glyph at the top left and asks for it twice more with REP (CSI 2 b): a
+// terminal that repeats it reports its cursor three columns on. The first frame clears the
+// screen, probe included. tmux repeats only ASCII, GNU screen ignores REP: both report column 2.
+constexpr std::string_view kStartQueries =
+    "\x1b[?u\x1b[6n"
+    "\x1b[1;1H\xe2\x94\x80\x1b[2b\x1b[6n"
+    "\x1b[c";
+constexpr CursorPlace kRepeatedProbe{1, 4};
 constexpr std::string_view kPushProtocol = "\x1b[>1u";  // disambiguate the escape codes
 constexpr std::string_view kPopProtocol = "\x1b[<u";
 
@@ -48,8 +55,8 @@ TerminalKeys::TerminalKeys(int inputFd, bool inputIsTerminal, SignalEvents& sign
 
 TerminalKeys::~TerminalKeys() { End(); }
 
-std::optional<CursorPlace> TerminalKeys::Start() {
-  if (!inputIsTerminal_) return std::nullopt;
+StartReport TerminalKeys::Start() {
+  if (!inputIsTerminal_) return {};
   WriteAll(input_, kStartQueries);
   const auto deadline = Clock::now() + kQueryWait;
   while (!attributesAnswered_ && !ended_ && terminatedBy_ == 0) {
@@ -61,7 +68,11 @@ std::optional<CursorPlace> TerminalKeys::Start() {
     WriteAll(input_, kPushProtocol);
     protocolOn_ = true;
   }
-  return cursorReport_;
+  // Exactly two reports, both before the attributes, the second where a repeat leaves the
+  // cursor: anything else (a late, a third or a strange answer) leaves REP unproven.
+  const bool repeatProven = attributesAnswered_ && reportsBeforeAttributes_ == 2 && probeReport_ &&
+                            probeReport_->row == kRepeatedProbe.row && probeReport_->column == kRepeatedProbe.column;
+  return StartReport{cursorReport_, repeatProven};
 }
 
 void TerminalKeys::End() {
@@ -159,8 +170,10 @@ void TerminalKeys::TakeEvents() {
         // The terminal answers in the order asked: after the attributes, no report is due.
         if (attributesAnswered_ || !inputIsTerminal_) {
           TakeModifiedF3(event);
-        } else {
+        } else if (++reportsBeforeAttributes_ == 1) {
           cursorReport_ = CursorPlace{event.row, event.column};
+        } else {
+          probeReport_ = CursorPlace{event.row, event.column};
         }
         break;
     }

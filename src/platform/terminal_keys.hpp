@@ -19,6 +19,12 @@ struct CursorPlace {
   int column = 1;
 };
 
+// What the terminal told about itself at the start.
+struct StartReport {
+  std::optional<CursorPlace> cursor;  // where its cursor stood
+  bool repeatProven = false;          // it repeats a glyph for REP (CSI n b)
+};
+
 class TerminalKeys final : public console::KeySource {
  public:
   struct Hooks {
@@ -33,9 +39,10 @@ class TerminalKeys final : public console::KeySource {
   TerminalKeys(const TerminalKeys&) = delete;
   TerminalKeys& operator=(const TerminalKeys&) = delete;
 
-  // Asks the terminal whether it has the kitty keyboard protocol (turned on if so) and where
-  // its cursor is, waiting at most kQueryWait for the answers. Keys typed meanwhile are kept.
-  std::optional<CursorPlace> Start();
+  // Asks the terminal whether it has the kitty keyboard protocol (turned on if so), where
+  // its cursor is and whether it repeats a glyph for REP, waiting at most kQueryWait for the
+  // answers. Keys typed meanwhile are kept.
+  StartReport Start();
   // Turns the keyboard protocol off again; idempotent.
   void End();
   bool keyboardProtocolOn() const { return protocolOn_; }
@@ -65,7 +72,9 @@ class TerminalKeys final : public console::KeySource {
   bool protocolAnswered_ = false;
   bool attributesAnswered_ = false;
   bool protocolOn_ = false;
+  int reportsBeforeAttributes_ = 0;  // cursor position reports answered at the start
   std::optional<CursorPlace> cursorReport_;
+  std::optional<CursorPlace> probeReport_;
 };
 
 }  // namespace platform
