@@ -1,5 +1,6 @@
-// Checks DecimalDigits against the schoolbook expansion for every float bit pattern (NaN and
-// the infinities are skipped and counted), on all cores, and prints the counts and the time.
+// Checks the exact digits the number formats start from against the schoolbook expansion for
+// every float bit pattern (NaN and the infinities are skipped and counted), on all cores, and
+// prints the counts and the time.
 // An optional argument limits the run to the first N patterns.
 #include <atomic>
 #include <bit>
@@ -12,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "console/number_format.hpp"
+#include "console/exact_decimal.hpp"
 #include "support/exact_decimal_reference.hpp"
 
 namespace {
@@ -54,8 +55,8 @@ int main(int argc, char** argv) {
           }
           ++mine.checked;
           const auto expected = reference.Digits(bits);
-          const auto got = console::DecimalDigits(std::bit_cast<float>(bits));
-          if (got.negative == expected.negative && got.exponent == expected.exponent && got.digits == expected.View())
+          const auto got = console::ExactDigits(std::bit_cast<float>(bits));
+          if (got.negative == expected.negative && got.exponent == expected.exponent && got.View() == expected.View())
             continue;
           ++mine.differing;
           const std::scoped_lock hold(lock);
@@ -65,7 +66,7 @@ int main(int argc, char** argv) {
               for (int i = 7; i >= 0; --i) hex[7 - i] = "0123456789abcdef"[(bits >> (4 * i)) & 0xF];
               hex[8] = '\0';
               return std::string(hex);
-            }() + ": got " + got.digits + " e" + std::to_string(got.exponent) + ", expected " +
+            }() + ": got " + std::string(got.View()) + " e" + std::to_string(got.exponent) + ", expected " +
                             std::string(expected.View()) + " e" + std::to_string(expected.exponent));
           }
         }

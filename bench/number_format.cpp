@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "console/exact_decimal.hpp"
 #include "console/number_format.hpp"
 
 namespace {
@@ -69,7 +70,7 @@ int main() {
       {"FormatPicture(\"###.###%\")",
        CallsPerSecond(values, [](Number v) { return console::FormatPicture("###.###%", v).size(); })},
       {"FormatPlain", CallsPerSecond(values, [](Number v) { return console::FormatPlain(v).size(); })},
-      {"DecimalDigits", CallsPerSecond(values, [](Number v) { return console::DecimalDigits(v).digits.size(); })},
+      {"ExactDigits", CallsPerSecond(values, [](Number v) { return console::ExactDigits(v).View().size(); })},
   };
   std::printf("%zu values\n%-32s %14s %10s %10s\n", values.size(), "operation", "calls/s", "vs %.2f", "vs %.7g");
   for (const auto& row : rows) {

@@ -1,10 +1,12 @@
-// A stream of keys into the line editor, line after line, checking after every key that the
-// text stays within 255 bytes, the cursor index within the text, the screen cursor on the
-// screen and every cell in an attribute the program can have drawn.
+// A stream of keys into the line editor, line after line. Whenever the editor asks for a key,
+// the screen cursor stands on the screen and within 255 places of the line's start, and every
+// cell has an attribute the program can have drawn; at every Enter the line holds at most
+// 255 bytes, the screen shows it from its start and the cursor stands within it.
 // Input: byte 0 picks the colours, bytes 1 and 2 the start place; then each byte is a typed
 // byte, except 0xF0..0xFF, which take the next byte as a key without a character.
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "console/keyboard.hpp"
@@ -23,19 +25,76 @@ void Check(bool condition) {
   if (!condition) std::abort();
 }
 
+// The scripted keys, with the screen checked each time the keyboard takes or looks for one:
+// the editor asks only between keys, with the screen showing its text and cursor.
+class CheckedKeys final : public console::KeySource {
+ public:
+  CheckedKeys(const console::Screen& screen, const testing_support::RecordingDisplay& display)
+      : screen_(screen), display_(display), attribute_(screen.attribute()) {}
+
+  testing_support::ScriptedKeys& script() { return script_; }
+
+  // Where the next line starts: the cursor's place, as the harness never leaves it past column 80.
+  void StartLine() {
+    start_ = CursorOffset();
+    scrollsAtStart_ = display_.scrolls;
+  }
+
+  // The line Enter returned, against the screen.
+  void CheckLine(const console::Text& line) const {
+    Check(line.size() <= console::kLineLimit);
+    const int start = LineStart();
+    Check(start >= 0);
+    for (std::size_t i = 0; i < line.size(); ++i)
+      Check(screen_.frame().cells[static_cast<std::size_t>(start) + i].character == static_cast<std::uint8_t>(line[i]));
+    Check(CursorOffset() - start <= static_cast<int>(line.size()));
+  }
+
+  console::Key WaitKey() override {
+    CheckScreen();
+    return script_.WaitKey();
+  }
+  std::optional<console::Key> PollKey() override {
+    CheckScreen();
+    return script_.PollKey();
+  }
+
+ private:
+  int CursorOffset() const { return (screen_.row() - 1) * console::kColumns + screen_.column() - 1; }
+  // A line that runs below the text window scrolls it, and its start moves up a row each time.
+  int LineStart() const { return start_ - (display_.scrolls - scrollsAtStart_) * console::kColumns; }
+
+  void CheckScreen() const {
+    Check(screen_.row() >= 1 && screen_.row() <= console::kRows);
+    Check(screen_.column() >= 1 && screen_.column() <= console::kColumns + 1);
+    const int index = CursorOffset() - LineStart();
+    Check(index >= 0 && index <= static_cast<int>(console::kLineLimit));
+    for (const console::Cell& cell : screen_.frame().cells)
+      Check(cell.attribute == attribute_ || cell.attribute == 0x07 || cell.attribute == 0x70);
+  }
+
+  const console::Screen& screen_;
+  const testing_support::RecordingDisplay& display_;
+  const std::uint8_t attribute_;
+  testing_support::ScriptedKeys script_;
+  int start_ = 0;
+  int scrollsAtStart_ = 0;
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 3) return 0;
   testing_support::RecordingDisplay display;
-  testing_support::ScriptedKeys keys;
   console::Screen screen(display);
-  console::Keyboard keyboard(keys);
-  for (int n = 1; n <= 10; ++n) keyboard.DefineSoftKey(n, std::to_string(n) + "\r");
-
   screen.SetColor(data[0] % 32, (data[0] >> 5) % 8);
   screen.ClearScreen();
   screen.Locate(1 + data[1] % 24, 1 + data[2] % 80);
+
+  CheckedKeys checked(screen, display);
+  console::Keyboard keyboard(checked);
+  for (int n = 1; n <= 10; ++n) keyboard.DefineSoftKey(n, std::to_string(n) + "\r");
+  testing_support::ScriptedKeys& keys = checked.script();
   for (std::size_t i = 3; i < size; ++i) {
     const std::uint8_t byte = data[i];
     if (byte >= 0xF0 && i + 1 < size) {
@@ -50,19 +109,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
 
-  const std::uint8_t attribute = screen.attribute();
-  const auto observe = [&](const console::Text& text, std::size_t cursorIndex) {
-    Check(text.size() <= console::kLineLimit);
-    Check(cursorIndex <= text.size());
-    Check(screen.row() >= 1 && screen.row() <= 25);
-    Check(screen.column() >= 1 && screen.column() <= 81);
-    for (const console::Cell& cell : screen.frame().cells)
-      Check(cell.attribute == attribute || cell.attribute == 0x07 || cell.attribute == 0x70);
-  };
   try {
     while (keys.remaining() > 0) {
-      const console::Text line = console::EditLine(screen, keyboard, observe);
-      Check(line.size() <= console::kLineLimit);
+      checked.StartLine();
+      checked.CheckLine(console::EditLine(screen, keyboard));
       screen.NewLine();
     }
   } catch (const console::ProgramStop& stop) {

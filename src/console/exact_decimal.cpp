@@ -112,36 +112,32 @@ DigitString ExactDigits(Number value) {
   return result;
 }
 
-int RoundDigitsInPlace(char* digits, int count, int n, int& exponent) {
-  if (count <= n) return count;
-  if (n <= 0) {  // what is left is a one in the place above the first digit, or nothing
-    if (n == 0 && digits[0] >= '5') {
-      digits[0] = '1';
-      ++exponent;
-    } else {
-      digits[0] = '0';
-      exponent = 0;
-    }
-    return 1;
-  }
-  count = n;
-  if (digits[n] >= '5') {
-    int i = n - 1;
-    while (i >= 0 && digits[i] == '9') digits[i--] = '0';
-    if (i >= 0) {
-      ++digits[i];
-    } else {  // carry out of the first digit
-      digits[0] = '1';
-      count = 1;
-      ++exponent;
-    }
-  }
-  while (count > 1 && digits[count - 1] == '0') --count;
-  return count;
-}
-
 void RoundDigitString(DigitString& d, int n) {
-  d.count = RoundDigitsInPlace(d.digits.data(), d.count, n, d.exponent);
+  if (d.count <= n) return;
+  if (n <= 0) {  // what is left is a one in the place above the first digit, or nothing
+    d.count = 1;
+    if (n == 0 && d.digits[0] >= '5') {
+      d.digits[0] = '1';
+      ++d.exponent;
+    } else {
+      d.digits[0] = '0';
+      d.exponent = 0;
+    }
+    return;
+  }
+  d.count = n;
+  if (d.digits[n] >= '5') {
+    int i = n - 1;
+    while (i >= 0 && d.digits[i] == '9') d.digits[i--] = '0';
+    if (i >= 0) {
+      ++d.digits[i];
+    } else {  // carry out of the first digit
+      d.digits[0] = '1';
+      d.count = 1;
+      ++d.exponent;
+    }
+  }
+  while (d.count > 1 && d.digits[d.count - 1] == '0') --d.count;
 }
 
 }  // namespace console

@@ -23,10 +23,9 @@ struct DigitString {
 // The exact value rounded to 16 significant digits, halves upwards.
 DigitString ExactDigits(Number value);
 
-// Rounds digits[0, count) to n significant digits in place and returns the new count: only
-// the first dropped digit decides, a carry out of the first digit gives "1" with the exponent
-// one higher, trailing zeros go. Rounding to n <= 0 digits leaves "1" or zero (exponent 0).
-int RoundDigitsInPlace(char* digits, int count, int n, int& exponent);
+// Rounds the digits to n significant digits: only the first dropped digit decides, a carry
+// out of the first digit gives "1" with the exponent one higher, trailing zeros go. Rounding
+// to n <= 0 digits leaves "1" or zero (exponent 0).
 void RoundDigitString(DigitString& digits, int n);
 
 }  // namespace console

@@ -110,13 +110,4 @@ void Keyboard::DiscardWaiting() {
   while (const std::optional<Key> key = source_.PollKey()) StopOnSignal(*key);
 }
 
-std::strong_ordering CompareText(std::string_view a, std::string_view b) {
-  const std::size_t common = std::min(a.size(), b.size());
-  for (std::size_t i = 0; i < common; ++i) {
-    const auto x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
-    if (x != y) return x <=> y;
-  }
-  return a.size() <=> b.size();
-}
-
 }  // namespace console

@@ -2,9 +2,7 @@
 // The keyboard queue as the program reads it: soft texts of the function keys, their
 // expansion across reads, NextKey and PollKey.
 #include <array>
-#include <compare>
 #include <optional>
-#include <string_view>
 
 #include "console/key.hpp"
 #include "console/key_source.hpp"
@@ -39,8 +37,5 @@ class Keyboard {
   std::size_t expansionNext_ = 0;
   std::optional<Key> peeked_;
 };
-
-// Byte by byte as unsigned values, no folding or trimming; a text's beginning is less than it.
-std::strong_ordering CompareText(std::string_view a, std::string_view b);
 
 }  // namespace console

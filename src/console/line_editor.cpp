@@ -120,8 +120,7 @@ constexpr std::uint8_t kBlank = 32;
 
 class LineEditor {
  public:
-  LineEditor(Screen& screen, Keyboard& keyboard, const EditObserver& observe)
-      : screen_(screen), keyboard_(keyboard), observe_(observe) {}
+  LineEditor(Screen& screen, Keyboard& keyboard) : screen_(screen), keyboard_(keyboard) {}
 
   Text Run() {
     if (screen_.column() > kColumns) {
@@ -156,7 +155,6 @@ class LineEditor {
   };
 
   Key WaitForKey() {
-    if (observe_) observe_(text_, cursor_);
     screen_.SetConsolePosition(screen_.row(), screen_.column());
     if (!keyboard_.KeyWaiting()) {
       screen_.ShowCursor(insert_ ? CursorShape::Block : CursorShape::Underline);
@@ -306,7 +304,6 @@ class LineEditor {
 
   Screen& screen_;
   Keyboard& keyboard_;
-  const EditObserver& observe_;
   Text text_;
   Text group_;
   std::size_t cursor_ = 0;
@@ -317,8 +314,8 @@ class LineEditor {
 
 }  // namespace
 
-Text EditLine(Screen& screen, Keyboard& keyboard, const EditObserver& observe) {
-  return LineEditor(screen, keyboard, observe).Run();
+Text EditLine(Screen& screen, Keyboard& keyboard) {
+  return LineEditor(screen, keyboard).Run();
 }
 
 }  // namespace console

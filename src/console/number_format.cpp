@@ -148,20 +148,6 @@ void PutField(const Picture& picture, const DigitString& exact, FieldText& out) 
 
 }  // namespace
 
-DecimalDigitsResult DecimalDigits(Number value) {
-  const DigitString d = ExactDigits(value);
-  return {d.negative, std::string(d.View()), d.exponent};
-}
-
-DecimalDigitsResult RoundDigits(const DecimalDigitsResult& digits, int n) {
-  DecimalDigitsResult result = digits;
-  if (result.digits.empty()) result.digits.push_back('0');
-  const int count = RoundDigitsInPlace(result.digits.data(), static_cast<int>(result.digits.size()), n,
-                                       result.exponent);
-  result.digits.resize(static_cast<std::size_t>(count));
-  return result;
-}
-
 Text FormatPlain(Number value) {
   DigitString d = ExactDigits(value);
   if (d.IsZero()) return " 0";

@@ -72,7 +72,6 @@ void Screen::SetColor(std::optional<int> foreground, std::optional<int> backgrou
     RaiseError(ErrorCode::IllegalFunctionCall);
   foreground_ = foreground.value_or(foreground_);
   background_ = background.value_or(background_);
-  border_ = border.value_or(border_);
   attribute_ = MakeAttribute(foreground_, background_);
 }
 

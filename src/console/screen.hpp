@@ -18,6 +18,7 @@ class Screen {
 
   void ClearScreen();
   // Omitted values keep the current ones; out-of-range values raise "Illegal function call".
+  // A text screen has no border to colour: its value is only checked.
   void SetColor(std::optional<int> foreground, std::optional<int> background, std::optional<int> border = {});
   void Locate(std::optional<int> row, std::optional<int> column);
   void PutText(std::string_view text);
@@ -59,7 +60,6 @@ class Screen {
   int column() const { return frame_.cursorColumn; }
   int foreground() const { return foreground_; }
   int background() const { return background_; }
-  int border() const { return border_; }
   std::uint8_t attribute() const { return attribute_; }
 
  private:
@@ -74,7 +74,6 @@ class Screen {
   Frame frame_{};
   int foreground_ = 7;
   int background_ = 0;
-  int border_ = 0;
   std::uint8_t attribute_ = 0x07;
   bool keyLineOn_ = false;
   bool scrollPending_ = false;  // started on row 25: the first operation scrolls first

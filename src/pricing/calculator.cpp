@@ -1,6 +1,8 @@
 #include "pricing/calculator.hpp"
 
+#include <algorithm>
 #include <variant>
+#include <vector>
 
 #include "pricing/glyphs.hpp"
 #include "pricing/text_pieces.hpp"
@@ -11,9 +13,10 @@ namespace pricing {
 
 namespace {
 
-constexpr int kFormColumn = 2;
 constexpr int kKeyBarRow = 23;
-constexpr Colour kKeyBarColour{15, 4};
+constexpr int kKeyBarColumn = 2;
+constexpr int kQuestionColumn = 2;
+constexpr Color kKeyBarColor{15, 4};
 constexpr std::string_view kMaker = "QUORVELLMERCANTILE ";
 constexpr std::string_view kPrintQuestion = "PRINT THIS ITEM ? (Y/N) ";
 constexpr std::string_view kAnotherQuestion = "       ANOTHER ITEM ? (Y/N)";
@@ -30,25 +33,46 @@ struct Overloaded : Ts... {
 template <class... Ts>
 Overloaded(Ts...) -> Overloaded<Ts...>;
 
-void RunStep(console::Console& console, PricingState& state, const Step& step) {
+// Labels drawn again over the form, colour by colour in the order the colours first appear
+// down the form, each colour's labels from the top.
+void RedrawLabels(console::Console& console, const Form& form) {
+  std::vector<Color> colors;
+  for (const FormRow& row : form.rows)
+    if (row.redrawn && std::ranges::find(colors, *row.redrawn) == colors.end()) colors.push_back(*row.redrawn);
+  for (const Color color : colors) {
+    SetColor(console, color);
+    for (std::size_t i = 0; i < form.rows.size(); ++i) {
+      if (form.rows[i].redrawn != color) continue;
+      console.Locate(RowNumber(form, i), LabelColumn(form));
+      console.PutLine(console::Text(form.rows[i].label));
+    }
+  }
+}
+
+// Reads the input, or writes the result, of the form row that holds `field`.
+void RunRow(console::Console& console, PricingState& state, const Form& form, NumberField field) {
+  const std::size_t index = RowOf(form, field);
+  const FormRow& row = form.rows[index];
+  console.Locate(RowNumber(form, index), ValueColumn(form));
+  if (row.kind == ValueKind::Input) {
+    state.*field = console.PromptInputNumber(console::Text(row.prompt));
+    return;
+  }
+  if (row.pattern.empty())
+    console.PutNumber(state.*field);
+  else
+    console.PutPicture(console::Text(row.pattern), state.*field);
+  if (row.after.empty())
+    console.NewLine();
+  else
+    console.PutLine(console::Text(row.after));
+}
+
+void RunStep(console::Console& console, PricingState& state, const Form& form, const Step& step) {
   std::visit(Overloaded{
-                 [&](const ColourStep& s) { SetColour(console, s.colour); },
-                 [&](const InputStep& s) {
-                   console.Locate(s.row, s.column);
-                   state.*s.field = console.PromptInputNumber(console::Text(s.prompt));
-                 },
+                 [&](const ColorStep& s) { SetColor(console, s.color); },
+                 [&](const RowStep& s) { RunRow(console, state, form, s.field); },
                  [&](const ComputeStep& s) { s.formula(state); },
-                 [&](const ResultStep& s) {
-                   console.Locate(s.row, s.column);
-                   if (s.pattern.empty())
-                     console.PutNumber(state.*s.field);
-                   else
-                     console.PutPicture(console::Text(s.pattern), state.*s.field);
-                   if (s.after.empty())
-                     console.NewLine();
-                   else
-                     console.PutLine(console::Text(s.after));
-                 },
              },
              step);
 }
@@ -56,40 +80,36 @@ void RunStep(console::Console& console, PricingState& state, const Step& step) {
 }  // namespace
 
 ScreenId CalculatorScreen(console::Console& console, PricingState& state, const CalculatorDescription& calculator) {
-  OpenScreen(console, calculator.screenColour);
+  const Form& form = calculator.form;
+  OpenScreen(console, calculator.screenColor);
   console.Locate(calculator.title.row, calculator.title.column);
   console.PutLine(console::Text(calculator.title.text));
 
-  SetColour(console, calculator.formColour);
-  DrawForm(console, calculator.form, kFormColumn);
+  SetColor(console, calculator.formColor);
+  DrawForm(console, form);
 
-  SetColour(console, kKeyBarColour);
-  console.Locate(kKeyBarRow, kFormColumn);
+  SetColor(console, kKeyBarColor);
+  console.Locate(kKeyBarRow, kKeyBarColumn);
   console.PutLine(KeyBar(calculator.helpKey));
 
-  for (const LabelGroup& group : calculator.labels) {
-    SetColour(console, group.colour);
-    for (const Placed& label : group.labels) {
-      console.Locate(label.row, label.column);
-      console.PutLine(console::Text(label.text));
-    }
-  }
+  RedrawLabels(console, form);
 
-  SetColour(console, calculator.inputColour);
-  console.Locate(calculator.descriptionRow, calculator.inputColumn);
-  state.description = console.LineInput("");
+  SetColor(console, calculator.inputColor);
+  const std::size_t description = RowOf(form, &PricingState::description);
+  console.Locate(RowNumber(form, description), ValueColumn(form));
+  state.description = console.LineInput(console::Text(form.rows[description].prompt));
   if (state.description == calculator.helpNumber) return ScreenId::Of(ScreenId::Kind::CalculatorHelp, calculator.id);
 
-  for (const Step& step : calculator.steps) RunStep(console, state, step);
+  for (const Step& step : calculator.steps) RunStep(console, state, form, step);
 
   if (IsYes(state.printedCopy)) {
-    console.Locate(calculator.questionRow, kFormColumn);
+    console.Locate(calculator.questionRow, kQuestionColumn);
     state.printItemAnswer = console.PromptInputText(console::Text(kPrintQuestion));
-    if (IsYes(state.printItemAnswer)) PriceListItem(console, state, calculator);
+    if (IsYes(state.printItemAnswer)) PriceListItem(console, state, calculator.priceList);
   }
 
   for (;;) {
-    console.Locate(calculator.questionRow, kFormColumn);
+    console.Locate(calculator.questionRow, kQuestionColumn);
     state.anotherItemAnswer = console.PromptInputText(console::Text(kAnotherQuestion));
     if (IsYes(state.anotherItemAnswer)) return ScreenId::Of(ScreenId::Kind::Calculator, calculator.id);
     if (IsNo(state.anotherItemAnswer)) return ScreenId::Of(ScreenId::Kind::MainMenu);

@@ -1,19 +1,18 @@
 #pragma once
-// The four calculators as data: each one's screen, form, labels, inputs, formulas, results,
-// question row, help number and printed item line. One cycle (calculator.hpp) runs them all.
+// The four calculators as data: each one's screen, form (its labels, inputs and results),
+// formulas, question row, help number and price list. One cycle (calculator.hpp) runs them all.
 #include <string_view>
 #include <variant>
 #include <vector>
 
 #include "pricing/forms.hpp"
+#include "pricing/formulas.hpp"
+#include "pricing/price_list.hpp"
 #include "pricing/screen_id.hpp"
 #include "pricing/screen_kit.hpp"
 #include "pricing/state.hpp"
 
 namespace pricing {
-
-using NumberField = console::Number PricingState::*;
-using Formula = void (*)(PricingState&);
 
 struct Placed {
   int row = 1;
@@ -21,59 +20,30 @@ struct Placed {
   std::string_view text;
 };
 
-// Labels drawn again over the form in their own colour.
-struct LabelGroup {
-  Colour colour;
-  std::vector<Placed> labels;
-};
-
 // The steps after the description, in the order the screen runs them.
-struct ColourStep {
-  Colour colour;
+struct ColorStep {
+  Color color;
 };
-struct InputStep {  // PromptInput of a Number
-  int row = 1;
-  int column = 1;
-  std::string_view prompt;
+struct RowStep {  // the input or the result of the form row that holds `field`
   NumberField field = nullptr;
 };
 struct ComputeStep {
   Formula formula = nullptr;
 };
-struct ResultStep {  // a picture, or the plain form when `pattern` is empty; then PutLine(`after`)
-  int row = 1;
-  int column = 1;
-  std::string_view pattern;
-  NumberField field = nullptr;
-  std::string_view after;
-};
-using Step = std::variant<ColourStep, InputStep, ComputeStep, ResultStep>;
-
-// One field of a printed item line: PrinterTab(column), then one PrinterPut.
-struct ItemField {
-  enum class Form : std::uint8_t { Description, Picture, PlainPercent };
-  int column = 1;
-  Form form = Form::Description;
-  NumberField field = nullptr;
-  std::string_view pattern;
-};
+using Step = std::variant<ColorStep, RowStep, ComputeStep>;
 
 struct CalculatorDescription {
   CalculatorId id;
-  Colour screenColour;  // the opening colours, in which the title is written
+  Color screenColor;  // the opening colours, in which the title is written
   Placed title;
-  Colour formColour;
-  Form form;
+  Color formColor;
+  Form form;  // its row holding `description` is where the description is read
   std::string_view helpKey;  // on the key bar, e.g. "F7=[HELP]"
-  std::vector<LabelGroup> labels;
-  Colour inputColour;  // the description is read, and the inputs echoed, in these
-  int descriptionRow = 1;
-  int inputColumn = 1;
+  Color inputColor;  // the description is read, and the inputs echoed, in these
   std::string_view helpNumber;  // a description of exactly this opens the help page
   std::vector<Step> steps;
   int questionRow = 1;  // "PRINT THIS ITEM" and "ANOTHER ITEM", both at column 2
-  Formula itemFormula = nullptr;  // values only the printed line needs
-  std::vector<ItemField> item;
+  PriceList priceList;
 };
 
 const CalculatorDescription& Describe(CalculatorId id);

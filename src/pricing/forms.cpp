@@ -1,5 +1,8 @@
 #include "pricing/forms.hpp"
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "pricing/glyphs.hpp"
 #include "pricing/text_pieces.hpp"
 
@@ -38,6 +41,18 @@ console::Text Rule(char left, char fill, char middle, char right, int labelWidth
 
 }  // namespace
 
+int RowNumber(const Form& form, std::size_t index) { return form.firstRow + static_cast<int>(index); }
+
+int LabelColumn(const Form& form) { return form.column + 2; }
+
+int ValueColumn(const Form& form) { return form.column + form.labelWidth + 2 + form.valueIndent; }
+
+std::size_t RowOf(const Form& form, Field field) {
+  const auto row = std::ranges::find(form.rows, field, &FormRow::field);
+  if (row == form.rows.end() || row->kind == ValueKind::None) std::abort();  // a fault in the tables
+  return static_cast<std::size_t>(row - form.rows.begin());
+}
+
 console::Text FormRowText(const Form& form, const FormRow& row) {
   const int l = form.labelWidth;
   const int v = form.valueWidth;
@@ -49,14 +64,13 @@ console::Text FormRowText(const Form& form, const FormRow& row) {
     case FormLine::Bottom: return Rule(g::kBottomLeft, g::kHorizontal, g::kTeeUp, g::kBottomRight, l, v);
     case FormLine::Label: break;
   }
-  return g::kVertical + PadRight(row.label, l) + g::kVertical + Repeat(' ', v) + g::kVertical;
+  return g::kVertical + PadRight(Join({" ", row.label}), l) + g::kVertical + Repeat(' ', v) + g::kVertical;
 }
 
-void DrawForm(console::Console& console, const Form& form, int column) {
-  int row = form.firstRow;
-  for (const FormRow& formRow : form.rows) {
-    console.Locate(row++, column);
-    console.PutLine(FormRowText(form, formRow));
+void DrawForm(console::Console& console, const Form& form) {
+  for (std::size_t i = 0; i < form.rows.size(); ++i) {
+    console.Locate(RowNumber(form, i), form.column);
+    console.PutLine(FormRowText(form, form.rows[i]));
   }
 }
 

@@ -3,6 +3,12 @@
 // significand from the stored operands and rounded once, when stored.
 #include "pricing/state.hpp"
 
+namespace pricing {
+
+using Formula = void (*)(PricingState&);
+
+}  // namespace pricing
+
 namespace pricing::formulas {
 
 void MarkupOnCost(PricingState& s);

@@ -8,7 +8,7 @@ namespace pricing {
 
 namespace {
 
-constexpr Colour kHelpColour{15, 1};
+constexpr Color kHelpColor{15, 1};
 
 console::Text TitledRule(char left, const FrameTitle& title, char right) {
   return left + Repeat(glyph::kDoubleHorizontal, title.before) + title.open + ' ' + console::Text(title.title) + ' ' +
@@ -18,7 +18,7 @@ console::Text TitledRule(char left, const FrameTitle& title, char right) {
 }  // namespace
 
 void HelpScreen(console::Console& console, PricingState& state, const HelpPage& page) {
-  OpenScreen(console, kHelpColour);
+  OpenScreen(console, kHelpColor);
   console.PutLine("");
   console.PutLine("");
   const console::Text indent = Repeat(' ', page.indent);

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "pricing/calculators.hpp"
 #include "pricing/glyphs.hpp"
 #include "pricing/text_pieces.hpp"
 #include "pricing/price_list.hpp"
@@ -117,7 +118,7 @@ ScreenId AskPrintedCopy(console::Console& console, PricingState& state, Calculat
   OpenScreen(console, {15, 0});
   console.Locate(12, 23);
   state.printedCopy = console.PromptInputText(console::Text(kPrintedCopyQuestion));
-  if (IsYes(state.printedCopy)) PriceListHeader(console, state, calculator);
+  if (IsYes(state.printedCopy)) PriceListHeader(console, state, Describe(calculator).priceList);
   return ScreenId::Of(Kind::Calculator, calculator);
 }
 

@@ -5,20 +5,19 @@
 
 namespace pricing {
 
-struct Colour {
+struct Color {
   int foreground = 7;
   int background = 0;
+  friend constexpr bool operator==(const Color&, const Color&) = default;
 };
 
-inline void SetColour(console::Console& console, Colour colour) {
-  console.SetColor(colour.foreground, colour.background);
-}
+inline void SetColor(console::Console& console, Color color) { console.SetColor(color.foreground, color.background); }
 
 // Clear, set the screen's colours, clear again: the second clear paints all 25 rows in the
 // screen's background.
-inline void OpenScreen(console::Console& console, Colour colour) {
+inline void OpenScreen(console::Console& console, Color color) {
   console.ClearScreen();
-  SetColour(console, colour);
+  SetColor(console, color);
   console.ClearScreen();
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // The application's variables: one PricingState lives for the whole run, and every field
 // keeps its last value from one screen to the next.
+#include <variant>
+
 #include "console/text.hpp"
 
 namespace pricing {
@@ -28,5 +30,10 @@ struct PricingState {
   console::Text anotherItemAnswer;
   console::Text readyKey;  // the printer-ready prompt and the keys drained after it
 };
+
+// A field that a form row or a printed column holds.
+using TextField = console::Text PricingState::*;
+using NumberField = console::Number PricingState::*;
+using Field = std::variant<std::monostate, TextField, NumberField>;
 
 }  // namespace pricing

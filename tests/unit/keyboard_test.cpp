@@ -161,17 +161,4 @@ TEST(Keyboard, ATerminationSignalStopsEveryRead) {
   }
 }
 
-TEST(CompareText, BytesAsUnsignedValuesWithoutFolding) {
-  struct Case {
-    Text a, b;
-    std::strong_ordering order;
-  };
-  const Case cases[] = {
-      {"Y", "Y", std::strong_ordering::equal},   {"", "", std::strong_ordering::equal},
-      {"Y", "y", std::strong_ordering::less},    {"Y", "Y ", std::strong_ordering::less},
-      {"\x80", "\x7f", std::strong_ordering::greater}, {"ab", "b", std::strong_ordering::less},
-  };
-  for (const Case& c : cases) EXPECT_EQ(console::CompareText(c.a, c.b), c.order) << c.a << " / " << c.b;
-}
-
 }  // namespace

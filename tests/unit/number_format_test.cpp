@@ -13,16 +13,17 @@
 #include <vector>
 
 #include "console/program_end.hpp"
+#include "support/decimal_digits.hpp"
 #include "support/exact_decimal_reference.hpp"
 
 namespace {
 
-using console::DecimalDigits;
-using console::DecimalDigitsResult;
 using console::FormatPicture;
 using console::FormatPlain;
 using console::Number;
-using console::RoundDigits;
+using testing_support::DecimalDigits;
+using testing_support::DecimalDigitsResult;
+using testing_support::RoundDigits;
 
 float FromBits(std::uint32_t bits) { return std::bit_cast<float>(bits); }
 

@@ -1,6 +1,9 @@
 // Printed price lists: the heading of each list, item lines as bytes, and where a job ends.
 #include <gtest/gtest.h>
 
+#include <string_view>
+
+#include "pricing/calculators.hpp"
 #include "support/pricing_fixture.hpp"
 
 namespace {
@@ -150,6 +153,77 @@ TEST(PriceList, HelpPageLeadsInWithoutAHeadingYetItemsStillPrint) {
   const std::vector<std::string> lines = PrintedLines(run.printed());
   ASSERT_EQ(8u, lines.size());  // one heading (6 lines) and one item
   EXPECT_EQ('B', lines[6].front());
+}
+
+// A heading column: a run of words with single blanks between them, from `first` to `last`.
+struct HeadingColumn {
+  int first = 0;
+  int last = 0;
+};
+
+std::vector<HeadingColumn> ColumnsOf(std::string_view line) {
+  std::vector<HeadingColumn> columns;
+  int blanks = 2;  // before the line's first word
+  for (int column = 1; column <= static_cast<int>(line.size()); ++column) {
+    if (line[static_cast<std::size_t>(column - 1)] == ' ') {
+      ++blanks;
+      continue;
+    }
+    if (blanks >= 2)
+      columns.push_back({column, column});
+    else
+      columns.back().last = column;
+    blanks = 0;
+  }
+  return columns;
+}
+
+// Every heading line has one column per printed field, in the same order, and each column
+// lines up with its field. Where a column may stand depends on how its field is printed:
+// - the description (text from its column): the column keeps within the text's room, from
+//   the field's column to before the next field's;
+// - a picture (its template's width, the digits to the right): the column starts within the
+//   picture and ends before the next field's column;
+// - a plain percentage (from its column, as wide as its digits, at most a sign, seven digits,
+//   a point, the number's blank and "%": 11 characters): the column overlaps the widest
+//   percentage and ends before the next field's column.
+TEST(PriceList, EveryHeadingColumnLinesUpWithItsField) {
+  constexpr int kWidestPlainPercent = 11;
+  using pricing::ItemField;
+  for (const auto id : {pricing::CalculatorId::MarkupOnCost, pricing::CalculatorId::MarkupOnSellingPrice,
+                        pricing::CalculatorId::PresentMarkup, pricing::CalculatorId::Markdown}) {
+    const pricing::PriceList& list = pricing::Describe(id).priceList;
+    for (const pricing::HeadingLine& line : list.heading) {
+      SCOPED_TRACE(std::string(list.title) + ": \"" + std::string(line.text) + "\"");
+      const std::vector<HeadingColumn> columns = ColumnsOf(line.text);
+      ASSERT_EQ(list.item.size(), columns.size());
+      for (std::size_t i = 0; i < columns.size(); ++i) {
+        const ItemField& field = list.item[i];
+        const HeadingColumn& heading = columns[i];
+        const int next = i + 1 < list.item.size() ? list.item[i + 1].column : pricing::kHeadingWidth + 1;
+        EXPECT_LT(heading.last, next) << "column " << i + 1 << " reaches the next field";
+        switch (field.kind) {
+          case ItemField::Kind::Text:
+            EXPECT_GE(heading.first, field.column) << "column " << i + 1 << " starts before its text";
+            break;
+          case ItemField::Kind::Picture: {
+            const int pictureEnd = field.column + static_cast<int>(field.pattern.size()) - 1;
+            EXPECT_TRUE(heading.first >= field.column && heading.first <= pictureEnd)
+                << "column " << i + 1 << " at " << heading.first << " does not start over its picture "
+                << field.column << " to " << pictureEnd;
+            break;
+          }
+          case ItemField::Kind::PlainPercent: {
+            const int widestEnd = field.column + kWidestPlainPercent - 1;
+            EXPECT_TRUE(heading.first <= widestEnd && heading.last >= field.column)
+                << "column " << i + 1 << " at " << heading.first << " to " << heading.last
+                << " misses its percentage " << field.column << " to " << widestEnd;
+            break;
+          }
+        }
+      }
+    }
+  }
 }
 
 }  // namespace

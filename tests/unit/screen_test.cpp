@@ -243,7 +243,6 @@ TEST_F(ScreenFixture, RefusedArgumentsChangeNothing) {
     }
     EXPECT_EQ(s.foreground(), 14);
     EXPECT_EQ(s.background(), 2);
-    EXPECT_EQ(s.border(), 3);
     EXPECT_EQ(s.attribute(), 0x2E);
     EXPECT_EQ(s.row(), 7);
     EXPECT_EQ(s.column(), 9);
