@@ -2,29 +2,43 @@
 # make test     builds everything and runs every test (and the unit tests once more under
 #               AddressSanitizer and UndefinedBehaviorSanitizer)
 # make install  installs into PREFIX (default /usr/local), under DESTDIR when given
-# make package  builds a Debian package in build/package
+# make package  builds the Debian package into PACKAGE_DIR (default build/package)
 # make fuzz     runs each fuzzer for FUZZ_SECONDS (default 60) under the sanitizers
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
+PACKAGE_DIR ?= $(BUILD)/package
 PREFIX ?= /usr/local
 FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
+# The package builds, also those the tests make, run this many jobs.
+export JOBS
 
-BUILD_PACKAGES = cmake g++ make pkg-config libcups2-dev googletest libgtest-dev libbenchmark-dev libvterm-dev
-TEST_PACKAGES = $(BUILD_PACKAGES) cups cups-client cups-bsd cups-daemon dpkg-dev man-db locales valgrind
-FUZZ_PACKAGES = $(BUILD_PACKAGES) clang libclang-rt-14-dev
+# What building and running the program needs; the tests and the package need more.
+BUILD_PACKAGES = cmake g++ make pkgconf libcups2-dev
+TEST_LIBRARY_PACKAGES = libgtest-dev libvterm-dev
+PACKAGE_PACKAGES = $(BUILD_PACKAGES) debhelper dpkg-dev
+TEST_PACKAGES = $(PACKAGE_PACKAGES) $(TEST_LIBRARY_PACKAGES) cups cups-client cups-bsd cups-daemon \
+  man-db locales valgrind lintian devscripts
+FUZZ_PACKAGES = $(BUILD_PACKAGES) $(TEST_LIBRARY_PACKAGES) clang libclang-rt-14-dev
 
-.PHONY: run test build deps test-deps configure install package fuzz clean
+# A build folder is configured once: without the tests for the program alone, and with them
+# as soon as make test needs them (the program's objects stay as they are).
+CONFIGURE = cmake -S . -DCMAKE_BUILD_TYPE=RelWithDebInfo
+WITH_TESTS = grep -qs '^BUILD_TESTING:BOOL=ON$$'
 
-run: deps build
+.PHONY: run test program build deps test-deps package-deps install package fuzz clean
+
+run: deps program
 	@./$(BUILD)/src/tallycraftwork
 
-build: configure
-	cmake --build $(BUILD) -j $(JOBS)
+program:
+	@test -f $(BUILD)/CMakeCache.txt || $(CONFIGURE) -B $(BUILD) -DBUILD_TESTING=OFF
+	cmake --build $(BUILD) -j $(JOBS) --target tallycraftwork
 
-configure:
-	@test -f $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+build:
+	@$(WITH_TESTS) $(BUILD)/CMakeCache.txt || $(CONFIGURE) -B $(BUILD) -DBUILD_TESTING=ON
+	cmake --build $(BUILD) -j $(JOBS)
 
 deps:
 	@scripts/install-deps $(BUILD_PACKAGES)
@@ -33,22 +47,27 @@ test-deps:
 	@scripts/install-deps $(TEST_PACKAGES)
 	@scripts/comma-locale
 
-test: test-deps build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
-	@test -f $(ASAN_BUILD)/CMakeCache.txt || cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DTALLY_SANITIZE=ON
-	cmake --build $(ASAN_BUILD) -j $(JOBS)
-	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS) -L unit
+package-deps:
+	@scripts/install-deps $(PACKAGE_PACKAGES)
 
-install: deps build
+test: test-deps build
+	scripts/run-tests $(BUILD) -j $(JOBS)
+	@$(WITH_TESTS) $(ASAN_BUILD)/CMakeCache.txt || \
+	  cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DTALLY_SANITIZE=ON -DBUILD_TESTING=ON
+	cmake --build $(ASAN_BUILD) -j $(JOBS)
+	scripts/run-tests $(ASAN_BUILD) -j $(JOBS) -L unit
+
+install: deps program
+	cmake --build $(BUILD) -j $(JOBS) --target man_page
 	DESTDIR=$(DESTDIR) cmake --install $(BUILD) --prefix $(PREFIX)
 
-package: test-deps build
-	cd $(BUILD) && cpack -G DEB
+package: package-deps
+	scripts/build-package $(PACKAGE_DIR)
 
 fuzz:
 	@scripts/install-deps $(FUZZ_PACKAGES)
 	@test -f $(FUZZ_BUILD)/CMakeCache.txt || cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DCMAKE_CXX_COMPILER=clang++ -DTALLY_FUZZ=ON
+	  -DCMAKE_CXX_COMPILER=clang++ -DTALLY_FUZZ=ON -DBUILD_TESTING=ON
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
 	scripts/run-fuzzers $(FUZZ_BUILD) $(FUZZ_SECONDS)
 

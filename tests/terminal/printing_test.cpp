@@ -13,6 +13,7 @@
 
 #include "support/cups_server.hpp"
 #include "support/pty_session.hpp"
+#include "support/skip_or_fail.hpp"
 
 namespace {
 
@@ -186,9 +187,10 @@ class PrintingTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (PrinterDevicePresent()) {
-      GTEST_SKIP() << "/dev/lp0 or /dev/usb/lp0 exists: the program would print there, not to the test server";
+      return testing_support::SkipOrFailWhenMissing(
+          "a free printer port: /dev/lp0 or /dev/usb/lp0 exists, so the program would print there, not to the test server");
     }
-    if (const auto missing = CupsServer::Missing()) GTEST_SKIP() << "no private CUPS server: " << *missing;
+    if (const auto missing = CupsServer::Missing()) return testing_support::SkipOrFailWhenMissing("a private CUPS server: " + *missing);
   }
 };
 

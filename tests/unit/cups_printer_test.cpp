@@ -15,6 +15,7 @@
 #include "console/program_end.hpp"
 #include "platform/lpt1_printer.hpp"
 #include "support/cups_server.hpp"
+#include "support/skip_or_fail.hpp"
 
 namespace {
 
@@ -25,7 +26,7 @@ using testing_support::CupsServer;
 class CupsPrinterTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (const auto missing = CupsServer::Missing()) GTEST_SKIP() << "no private CUPS server: " << *missing;
+    if (const auto missing = CupsServer::Missing()) return testing_support::SkipOrFailWhenMissing("a private CUPS server: " + *missing);
     server_.emplace();
     ASSERT_TRUE(server_->running()) << server_->failure();
     server_->UseInThisProcess();

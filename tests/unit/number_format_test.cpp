@@ -15,6 +15,7 @@
 #include "console/program_end.hpp"
 #include "support/decimal_digits.hpp"
 #include "support/exact_decimal_reference.hpp"
+#include "support/skip_or_fail.hpp"
 
 namespace {
 
@@ -268,7 +269,7 @@ TEST(NumberFormat, IgnoresALocaleWithACommaDecimalPoint) {
       break;
     }
   }
-  if (!found) GTEST_SKIP() << "no locale with a comma decimal point is installed";
+  if (!found) return testing_support::SkipOrFailWhenMissing("a locale with a comma decimal point (make test makes de_DE.UTF-8 as root)");
   for (const auto& c : kPlainCases) EXPECT_EQ(FormatPlain(c.value), c.text) << c.value;
   for (const auto& c : kPictureCases) EXPECT_EQ(FormatPicture(c.pattern, c.value), c.text) << c.value;
 }

@@ -36,6 +36,12 @@ TEST(ErrorReport, NamesTheMessageModuleAndAddress) {
             "\r\nDevice I/O error in module KESTRAVO at address FFFF:0000\r\n");
 }
 
+// The address is made from the source file's name, which is relative to the source tree, so
+// an error shows the same address wherever the program was built.
+TEST(ErrorReport, TheAddressDoesNotDependOnTheBuildFolder) {
+  EXPECT_STREQ(console::SourcePlace::Here().file, "tests/unit/program_end_test.cpp");
+}
+
 TEST(ProgramEnd, AnErrorAfterAnInputIsReportedBelowTheEnterRow) {
   TestConsole t;
   t.keys.Line("0").Type("k");  // a key typed ahead is discarded by the key prompt
