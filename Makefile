@@ -15,11 +15,11 @@ JOBS ?= $(shell nproc)
 export JOBS
 
 # What building and running the program needs; the tests and the package need more.
-BUILD_PACKAGES = cmake g++ make pkgconf libcups2-dev
+BUILD_PACKAGES = cmake g++ make pkgconf libcups2-dev libncurses-dev
 TEST_LIBRARY_PACKAGES = libgtest-dev libvterm-dev
 PACKAGE_PACKAGES = $(BUILD_PACKAGES) debhelper dpkg-dev
 TEST_PACKAGES = $(PACKAGE_PACKAGES) $(TEST_LIBRARY_PACKAGES) cups cups-client cups-bsd cups-daemon \
-  man-db locales valgrind lintian devscripts
+  man-db locales valgrind lintian devscripts ncurses-term
 FUZZ_PACKAGES = $(BUILD_PACKAGES) $(TEST_LIBRARY_PACKAGES) clang libclang-rt-14-dev
 
 # A build folder is configured once: without the tests for the program alone, and with them

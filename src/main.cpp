@@ -15,6 +15,7 @@
 #include "platform/signals.hpp"
 #include "platform/terminal.hpp"
 #include "platform/terminal_keys.hpp"
+#include "platform/terminfo_keys.hpp"
 #include "pricing/flow.hpp"
 
 namespace {
@@ -41,7 +42,12 @@ console::ProgramOutcome Run(platform::SignalEvents& signals, bool inputIsTermina
     if (const auto size = platform::SizeOf(STDOUT_FILENO)) renderer.SetTerminalSize(size->rows, size->columns);
   };
   takeSize();
-  platform::TerminalKeys keys(STDIN_FILENO, inputIsTerminal, signals, platform::DecoderSettings{raw.EraseByte()},
+  platform::TerminalKeys keys(STDIN_FILENO, inputIsTerminal, signals,
+                              platform::DecoderSettings{.erase = raw.EraseByte(),
+                                                        .lineFeedIsEnter = !inputIsTerminal,
+                                                        .keyStrings = inputIsTerminal
+                                                                          ? platform::TerminfoKeyStrings(std::getenv("TERM"))
+                                                                          : std::vector<platform::KeyString>{}},
                               {.repaint =
                                    [&renderer, &takeSize] {
                                      takeSize();

@@ -19,6 +19,7 @@ std::optional<std::size_t> SoftKeyIndex(const Key& key) {
   return std::nullopt;
 }
 
+// What the program knows is decided here, for every key source: the others pass any code.
 bool Discarded(const Key& key) {
   return key.kind == Key::Kind::Unlisted || (key.kind == Key::Kind::Extended && !ext::IsListed(key.code));
 }

@@ -1,5 +1,8 @@
 #include "platform/key_decoder.hpp"
 
+#include <algorithm>
+#include <utility>
+
 #include "platform/key_sequences.hpp"
 #include "platform/key_tables.hpp"
 
@@ -45,6 +48,8 @@ void KeyDecoder::Finish(std::vector<DecodedEvent>& out) {
   utf8Discard_ = false;
 }
 
+void KeyDecoder::ExpectCursorReports(int count) { cursorReportsDue_ = std::max(count, 0); }
+
 void KeyDecoder::Expire(std::vector<DecodedEvent>& out) {
   const bool introducerOnly = sequenceLength_ == 0;
   const bool escapeFirst =
@@ -63,6 +68,7 @@ void KeyDecoder::Expire(std::vector<DecodedEvent>& out) {
 }
 
 void KeyDecoder::Step(std::uint8_t byte, Clock::time_point now, std::vector<DecodedEvent>& out) {
+  const bool afterReturn = std::exchange(afterReturn_, false);
   const auto abandon = [&] {  // a byte that cannot belong to the sequence: the sequence is dropped
     state_ = State::Ground;
     sequenceLength_ = 0;
@@ -71,7 +77,7 @@ void KeyDecoder::Step(std::uint8_t byte, Clock::time_point now, std::vector<Deco
       state_ = State::Escape;
       pendingSince_ = now;
     } else {
-      Ground(byte, out);
+      Ground(byte, afterReturn, out);
     }
   };
   switch (state_) {
@@ -84,7 +90,7 @@ void KeyDecoder::Step(std::uint8_t byte, Clock::time_point now, std::vector<Deco
         state_ = State::Escape;
         pendingSince_ = now;
       } else {
-        Ground(byte, out);
+        Ground(byte, afterReturn, out);
       }
       return;
     case State::Escape:
@@ -100,9 +106,7 @@ void KeyDecoder::Step(std::uint8_t byte, Clock::time_point now, std::vector<Deco
       } else if (IsFinal(byte) || byte == '$') {  // rxvt ends its shifted keys with '$'
         const bool privateReply = sequenceLength_ > 0 && sequence_[0] == '?';
         if (byte == '$' && privateReply) return Collect(byte);
-        state_ = State::Ground;
-        keys::DecodeCsi({sequence_.data(), sequenceLength_}, byte, out, AltPrefix());
-        sequenceLength_ = 0;
+        Complete(State::Csi, byte, out);
       } else {
         abandon();
       }
@@ -112,9 +116,7 @@ void KeyDecoder::Step(std::uint8_t byte, Clock::time_point now, std::vector<Deco
       if (IsParameter(byte)) {
         Collect(byte);
       } else if (IsFinal(byte)) {
-        state_ = State::Ground;
-        keys::DecodeSs3({sequence_.data(), sequenceLength_}, byte, out, AltPrefix());
-        sequenceLength_ = 0;
+        Complete(State::Ss3, byte, out);
       } else {
         abandon();
       }
@@ -122,14 +124,19 @@ void KeyDecoder::Step(std::uint8_t byte, Clock::time_point now, std::vector<Deco
     case State::LinuxFunction:
       pendingSince_ = now;
       if (!IsFinal(byte)) return abandon();
-      state_ = State::Ground;
-      keys::DecodeLinuxConsole(byte, out, AltPrefix());
+      Complete(State::LinuxFunction, byte, out);
       return;
     case State::Overlong:
       pendingSince_ = now;
       if (IsFinal(byte)) {
         state_ = State::Ground;
         altPrefix_ = false;
+        // The device attributes may have any number of parameters: their marker and final
+        // byte are all that the answer needs.
+        if (overlongAnswer_ && byte == 'c') {
+          static constexpr std::uint8_t kMarker[] = {'?'};
+          keys::DecodeReply(kMarker, byte, cursorReportsDue_, out);
+        }
       } else if (!IsParameter(byte) && !IsIntermediate(byte)) {
         abandon();
       }
@@ -143,8 +150,41 @@ std::uint8_t KeyDecoder::AltPrefix() {
   return alt ? keys::kAlt : 0;
 }
 
+void KeyDecoder::Complete(State kind, std::uint8_t final, std::vector<DecodedEvent>& out) {
+  const std::span<const std::uint8_t> body(sequence_.data(), sequenceLength_);
+  state_ = State::Ground;
+  sequenceLength_ = 0;
+  if (kind == State::Csi && keys::DecodeReply(body, final, cursorReportsDue_, out)) {
+    altPrefix_ = false;
+    return;
+  }
+  const std::uint8_t mods = AltPrefix();
+  const std::string_view prefix = kind == State::Csi ? "[" : kind == State::Ss3 ? "O" : "[[";
+  if (const KeyString* known = FindKeyString(prefix, body, final)) return keys::Emit(keys::Resolve(known->key, mods), out);
+  switch (kind) {
+    case State::Csi: keys::DecodeCsi(body, final, out, mods); return;
+    case State::Ss3: keys::DecodeSs3(body, final, out, mods); return;
+    default: keys::DecodeLinuxConsole(final, out, mods); return;
+  }
+}
+
+const KeyString* KeyDecoder::FindKeyString(std::string_view prefix, std::span<const std::uint8_t> body,
+                                           std::uint8_t final) const {
+  const auto same = [](std::uint8_t a, char b) { return a == static_cast<std::uint8_t>(b); };
+  for (const KeyString& known : settings_.keyStrings) {
+    const std::string_view bytes = known.bytes;
+    if (bytes.size() != 2 + prefix.size() + body.size() || bytes.front() != kEsc ||
+        static_cast<std::uint8_t>(bytes.back()) != final || bytes.substr(1, prefix.size()) != prefix ||
+        !std::equal(body.begin(), body.end(), bytes.begin() + 1 + static_cast<std::ptrdiff_t>(prefix.size()), same))
+      continue;
+    return &known;
+  }
+  return nullptr;
+}
+
 void KeyDecoder::Collect(std::uint8_t byte) {
   if (sequenceLength_ + 2 >= kMaxSequence) {  // ESC and the introducer count too
+    overlongAnswer_ = state_ == State::Csi && sequenceLength_ > 0 && sequence_[0] == '?';
     state_ = State::Overlong;
     sequenceLength_ = 0;
     return;
@@ -161,6 +201,8 @@ void KeyDecoder::Escape(std::uint8_t byte, std::vector<DecodedEvent>& out) {
     if (altPrefix_) EmitKey(Key::Char(27), out);
     altPrefix_ = true;
     state_ = State::Escape;
+  } else if (const KeyString* known = FindKeyString({}, {}, byte)) {  // the Linux console's ESC Tab
+    keys::Emit(keys::Resolve(known->key, AltPrefix()), out);
   } else if (altPrefix_) {  // Esc, then Alt with this byte
     EmitKey(Key::Char(27), out);
     altPrefix_ = false;
@@ -176,8 +218,13 @@ void KeyDecoder::Escape(std::uint8_t byte, std::vector<DecodedEvent>& out) {
   }
 }
 
-void KeyDecoder::Ground(std::uint8_t byte, std::vector<DecodedEvent>& out) {
+void KeyDecoder::Ground(std::uint8_t byte, bool afterReturn, std::vector<DecodedEvent>& out) {
   if (byte >= 0x80 || utf8Missing_ > 0) return Utf8(byte, out);
+  if (byte == '\r') afterReturn_ = true;
+  if (byte == '\n' && settings_.lineFeedIsEnter) {
+    if (!afterReturn) EmitKey(Key::Char(13), out);
+    return;
+  }
   // The erase character is Backspace; of 8 and 127, the other is Ctrl+Backspace.
   const std::uint8_t backspace = settings_.erase == 8 ? 8 : 127;
   if (byte == 8 || byte == 127) return EmitKey(Key::Char(byte == backspace ? 8 : 127), out);

@@ -7,9 +7,12 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/key.hpp"
+#include "platform/key_tables.hpp"
 
 namespace platform {
 
@@ -20,9 +23,8 @@ struct DecodedEvent {
     Key,                // key holds the key
     KittyFlags,         // the terminal answered the keyboard-protocol query (CSI ? flags u)
     DeviceAttributes,   // the terminal answered the primary device attributes request (CSI ? ... c)
-    CursorPosition,     // the terminal answered a cursor position report (CSI row ; col R);
-                        // xterm's Shift/Ctrl/Alt+F3 send the same bytes: the reader of the
-                        // terminal takes them as keys once the start-up report is in
+    CursorPosition,     // the terminal answered a cursor position request (CSI row ; col R)
+                        // while one was awaited (KeyDecoder::ExpectCursorReports)
   };
   Kind kind = Kind::Key;
   console::Key key{};
@@ -31,10 +33,22 @@ struct DecodedEvent {
   friend bool operator==(const DecodedEvent&, const DecodedEvent&) = default;
 };
 
+// The bytes a terminal sends for a key, as its terminfo entry names them.
+struct KeyString {
+  std::string bytes;
+  keys::KeyRef key;
+};
+
 struct DecoderSettings {
   // The terminal's erase character (termios VERASE): that byte is Backspace (8), the other
   // of 8 and 127 is Ctrl+Backspace (127).
   std::uint8_t erase = 127;
+  // The keys come from no terminal (a pipe, a file): a line feed ends a line as Enter does,
+  // and a CR LF pair is one Enter.
+  bool lineFeedIsEnter = false;
+  // The terminal's own key strings: where one is the same sequence as a key of the built-in
+  // table, the terminal's meaning wins (PuTTY's SCO function keys, for one).
+  std::vector<KeyString> keyStrings{};
 };
 
 class KeyDecoder {
@@ -51,6 +65,10 @@ class KeyDecoder {
   std::optional<Clock::time_point> Deadline() const;
   // The input ended: a pending lone ESC is Esc, a partial sequence is discarded.
   void Finish(std::vector<DecodedEvent>& out);
+  // The terminal was asked for its cursor position `count` times, and for its device
+  // attributes after that: the next `count` position reports before the attributes answer are
+  // answers. Any other CSI 1 ; m R is xterm's F3 with Shift, Ctrl or Alt.
+  void ExpectCursorReports(int count);
 
  private:
   // The longest sequence kept, ESC included; a longer one is skipped to its final byte.
@@ -65,10 +83,16 @@ class KeyDecoder {
   };
 
   void Step(std::uint8_t byte, Clock::time_point now, std::vector<DecodedEvent>& out);
-  void Ground(std::uint8_t byte, std::vector<DecodedEvent>& out);
+  // `afterReturn`: the byte before was a CR.
+  void Ground(std::uint8_t byte, bool afterReturn, std::vector<DecodedEvent>& out);
   void Utf8(std::uint8_t byte, std::vector<DecodedEvent>& out);
   void Escape(std::uint8_t byte, std::vector<DecodedEvent>& out);
   void Collect(std::uint8_t byte);
+  // The sequence of `kind` (Csi, Ss3 or LinuxFunction) ended with `final`: an answer, one of
+  // the terminal's key strings, or a key of the built-in table.
+  void Complete(State kind, std::uint8_t final, std::vector<DecodedEvent>& out);
+  // The key string that is ESC, `prefix`, the collected sequence and `final`, if there is one.
+  const KeyString* FindKeyString(std::string_view prefix, std::span<const std::uint8_t> body, std::uint8_t final) const;
   // The modifiers of the ESC before the sequence just ended (kAlt or none); the prefix is used up.
   std::uint8_t AltPrefix();
   // A pending ESC or sequence gets no further byte: decides what it was.
@@ -79,6 +103,9 @@ class KeyDecoder {
   std::array<std::uint8_t, kMaxSequence> sequence_{};  // the bytes after ESC [ or ESC O
   std::size_t sequenceLength_ = 0;
   bool altPrefix_ = false;  // an ESC came before the pending one: Alt with the key that follows
+  bool overlongAnswer_ = false;  // the overlong sequence is an answer (CSI ? ...)
+  bool afterReturn_ = false;     // the last byte was CR: a line feed after it is no second Enter
+  int cursorReportsDue_ = 0;
   Clock::time_point pendingSince_{};  // when the last byte of the pending sequence arrived
   // A multi-byte UTF-8 character being read.
   char32_t utf8Value_ = 0;

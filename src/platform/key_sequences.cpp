@@ -7,12 +7,13 @@ namespace platform::keys {
 namespace {
 
 // The parameter bytes of a sequence: fields separated by ';', each of sub-fields separated by ':'.
-// Only as many as a key sequence or a reply uses are kept; more make the sequence unknown.
+// Only as many fields as a key sequence uses are kept, but all are counted: a reply may have
+// any number (xterm's device attributes have twelve), a key sequence with more is unknown.
 struct Parameters {
   static constexpr int kFields = 3, kSubFields = 3, kEmpty = -1;
   static constexpr int kLargest = 9'999'999;
   std::uint8_t marker = 0;  // a private marker (< = > ?) before the first field
-  int count = 0;
+  int count = 0;            // the fields present, kept or not
   std::array<std::array<int, kSubFields>, kFields> values{};
 
   int Get(int field, int sub = 0, int otherwise = kEmpty) const {
@@ -33,11 +34,12 @@ std::optional<Parameters> Parse(std::span<const std::uint8_t> body) {
   int field = 0, sub = 0;
   for (const std::uint8_t byte : body) {
     if (byte == ';') {
-      if (++field >= Parameters::kFields) return std::nullopt;
+      ++field;
       sub = 0;
     } else if (byte == ':') {
       if (++sub >= Parameters::kSubFields) return std::nullopt;
     } else if (byte >= '0' && byte <= '9') {
+      if (field >= Parameters::kFields) continue;
       int& v = p.values[static_cast<std::size_t>(field)][static_cast<std::size_t>(sub)];
       v = v == Parameters::kEmpty ? 0 : v;
       v = v > Parameters::kLargest / 10 ? Parameters::kLargest : v * 10 + (byte - '0');
@@ -86,30 +88,38 @@ void EmitCursorPosition(const Parameters& p, std::vector<DecodedEvent>& out) {
   out.push_back(event);
 }
 
-void DecodePrivate(const Parameters& p, std::uint8_t final, std::vector<DecodedEvent>& out) {
-  if (p.marker != '?') return;
-  switch (final) {
-    case 'u': {
-      DecodedEvent event = Reply(DecodedEvent::Kind::KittyFlags);
-      event.flags = p.Get(0, 0, 0);
-      out.push_back(event);
-      return;
-    }
-    case 'c': out.push_back(Reply(DecodedEvent::Kind::DeviceAttributes)); return;
-    case 'R': if (p.count == 2) EmitCursorPosition(p, out); return;
-    default: return;
-  }
-}
-
 }  // namespace
+
+bool DecodeReply(std::span<const std::uint8_t> body, std::uint8_t final, int& cursorReportsDue,
+                 std::vector<DecodedEvent>& out) {
+  const bool marked = !body.empty() && body.front() >= '<' && body.front() <= '?';
+  if (!marked && !(final == 'R' && cursorReportsDue > 0)) return false;
+  const auto parsed = Parse(body);
+  if (!parsed) return marked;  // a marked sequence is never a key, even one we cannot read
+  const Parameters& p = *parsed;
+  if (final == 'R' && p.count == 2 && (p.marker == 0 || p.marker == '?')) {
+    if (cursorReportsDue == 0) return true;  // CSI ? row ; column R that nobody asked for
+    --cursorReportsDue;
+    EmitCursorPosition(p, out);
+    return true;
+  }
+  if (!marked) return false;
+  if (p.marker == '?' && final == 'u') {
+    DecodedEvent event = Reply(DecodedEvent::Kind::KittyFlags);
+    event.flags = p.Get(0, 0, 0);
+    out.push_back(event);
+  } else if (p.marker == '?' && final == 'c') {
+    cursorReportsDue = 0;
+    out.push_back(Reply(DecodedEvent::Kind::DeviceAttributes));
+  }
+  return true;
+}
 
 void Emit(const Outcome& outcome, std::vector<DecodedEvent>& out) {
   if (outcome.kind != Outcome::Kind::Key) return;
-  console::Key key = outcome.key;
-  const bool listed = key.kind != console::Key::Kind::Extended || console::ext::IsListed(key.code);
+  const console::Key key = outcome.key;
   const bool valid = key.kind != console::Key::Kind::Character || key.code != 0;
   if (!valid || key.kind == console::Key::Kind::Terminate) return;
-  if (!listed) key = console::Key::Unknown();
   DecodedEvent event;
   event.key = key;
   out.push_back(event);
@@ -120,7 +130,7 @@ void DecodeCsi(std::span<const std::uint8_t> body, std::uint8_t final, std::vect
   const auto parsed = Parse(body);
   if (!parsed) return;
   const Parameters& p = *parsed;
-  if (p.marker != 0) return DecodePrivate(p, final, out);
+  if (p.marker != 0 || p.count > Parameters::kFields) return;
 
   if (final == 'u') return EmitKittyKey(p.Get(0), p.Get(0, 1), p, 1, out, extraMods);
   if (final == '~' && p.count == 3 && p.Get(0) == 27)
@@ -130,9 +140,10 @@ void DecodeCsi(std::span<const std::uint8_t> body, std::uint8_t final, std::vect
     if (key) EmitKey(KeyRef{key->named, static_cast<std::uint8_t>(key->mods | *suffix), key->text}, p, 1, out, extraMods);
     return;
   }
-  // A cursor position report and Ctrl/Shift/Alt+F3 in xterm's form are the same bytes; it is
-  // given as a report, and the terminal reader takes one that comes after the start as the key.
-  if (final == 'R' && p.count == 2) return EmitCursorPosition(p, out);
+  // xterm's F3 with modifiers, CSI 1 ; m R, has the bytes of a cursor position report; a report
+  // no answer is awaited for is the key (DecodeReply takes those awaited). Without a modifier
+  // these bytes are no key: a stray report, dropped.
+  if (final == 'R' && p.count == 2 && p.Get(1, 0, 1) == 1) return;
   if (p.count > 2 || p.Get(0, 0, 1) != 1) return;  // cursor and F1..F4 keys have CSI [1;m] only
   if (const auto key = CsiFinalKey(final)) EmitKey(*key, p, 1, out, extraMods);
 }
@@ -141,11 +152,12 @@ void DecodeSs3(std::span<const std::uint8_t> body, std::uint8_t final, std::vect
                std::uint8_t extraMods) {
   const auto parsed = Parse(body);
   if (!parsed || parsed->marker != 0 || parsed->count > 2) return;
-  const auto key = Ss3FinalKey(final);
+  auto key = Ss3FinalKey(final);
   if (!key) return;
-  // Either SS3 m final (older xterm) or SS3 1 ; m final.
+  // Either SS3 m final (older xterm) or SS3 1 ; m final; its modifiers are the parameter's.
   const int modsField = parsed->count == 2 ? 1 : 0;
   if (parsed->count == 2 && parsed->Get(0, 0, 1) != 1) return;
+  if (parsed->count > 0) key->mods = 0;
   EmitKey(*key, *parsed, modsField, out, extraMods);
 }
 

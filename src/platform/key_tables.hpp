@@ -10,7 +10,7 @@ namespace platform::keys {
 
 // A key of the terminal's keyboard, before its modifiers are applied.
 enum class Named : std::uint8_t {
-  Up, Down, Left, Right, Home, End, PgUp, PgDn, Ins, Del,
+  Up, Down, Left, Right, Home, End, PgUp, PgDn, Ins, Del,  // the cursor and editing keys, kept first
   F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
   Tab, Enter, Backspace, Escape, PrintScreen, Pause, ScrollLock,
   Other,    // a key the program has no code for (keypad 5, F13, media keys, ...)

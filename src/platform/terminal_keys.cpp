@@ -1,8 +1,5 @@
 #include "platform/terminal_keys.hpp"
 
-#include "platform/key_sequences.hpp"
-#include "platform/key_tables.hpp"
-
 #include <array>
 #include <cerrno>
 #include <csignal>
@@ -57,6 +54,7 @@ TerminalKeys::~TerminalKeys() { End(); }
 
 StartReport TerminalKeys::Start() {
   if (!inputIsTerminal_) return {};
+  decoder_.ExpectCursorReports(2);  // the start place, then the probe's
   WriteAll(input_, kStartQueries);
   const auto deadline = Clock::now() + kQueryWait;
   while (!attributesAnswered_ && !ended_ && terminatedBy_ == 0) {
@@ -68,10 +66,10 @@ StartReport TerminalKeys::Start() {
     WriteAll(input_, kPushProtocol);
     protocolOn_ = true;
   }
-  // Exactly two reports, both before the attributes, the second where a repeat leaves the
-  // cursor: anything else (a late, a third or a strange answer) leaves REP unproven.
-  const bool repeatProven = attributesAnswered_ && reportsBeforeAttributes_ == 2 && probeReport_ &&
-                            probeReport_->row == kRepeatedProbe.row && probeReport_->column == kRepeatedProbe.column;
+  // Both reports before the attributes, the second where a repeat leaves the cursor: anything
+  // else (a late or a strange answer) leaves REP unproven.
+  const bool repeatProven = attributesAnswered_ && probeReport_ && probeReport_->row == kRepeatedProbe.row &&
+                            probeReport_->column == kRepeatedProbe.column;
   return StartReport{cursorReport_, repeatProven};
 }
 
@@ -166,30 +164,12 @@ void TerminalKeys::TakeEvents() {
       case DecodedEvent::Kind::DeviceAttributes:
         attributesAnswered_ = true;
         break;
-      case DecodedEvent::Kind::CursorPosition:
-        // The terminal answers in the order asked: after the attributes, no report is due.
-        if (attributesAnswered_ || !inputIsTerminal_) {
-          TakeModifiedF3(event);
-        } else if (++reportsBeforeAttributes_ == 1) {
-          cursorReport_ = CursorPlace{event.row, event.column};
-        } else {
-          probeReport_ = CursorPlace{event.row, event.column};
-        }
+      case DecodedEvent::Kind::CursorPosition:  // only the two the decoder was told to expect
+        (cursorReport_ ? probeReport_ : cursorReport_) = CursorPlace{event.row, event.column};
         break;
     }
   }
   events_.clear();
-}
-
-// The position is asked for only at the start: a report after the answers is xterm's F3 with
-// modifiers, CSI 1 ; m R.
-void TerminalKeys::TakeModifiedF3(const DecodedEvent& event) {
-  if (event.row != 1 || event.column < 2) return;
-  const auto mods = keys::ModsFromParameter(event.column);
-  if (!mods) return;
-  std::vector<DecodedEvent> decoded;
-  keys::Emit(keys::Resolve({keys::Named::F3, 0, 0}, *mods), decoded);
-  for (const DecodedEvent& key : decoded) keys_.push_back(key.key);
 }
 
 }  // namespace platform

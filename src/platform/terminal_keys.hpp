@@ -58,7 +58,6 @@ class TerminalKeys final : public console::KeySource {
   void ReadInput();
   void HandleSignals();
   void TakeEvents();
-  void TakeModifiedF3(const DecodedEvent& event);
 
   int input_;
   bool inputIsTerminal_;
@@ -72,7 +71,6 @@ class TerminalKeys final : public console::KeySource {
   bool protocolAnswered_ = false;
   bool attributesAnswered_ = false;
   bool protocolOn_ = false;
-  int reportsBeforeAttributes_ = 0;  // cursor position reports answered at the start
   std::optional<CursorPlace> cursorReport_;
   std::optional<CursorPlace> probeReport_;
 };

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/terminfo_keys.hpp"
+
 namespace {
 
 using console::Key;
@@ -51,9 +53,10 @@ std::span<const std::uint8_t> Bytes(std::string_view s) {
   return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
 }
 
-// All bytes at once, then the end of the input.
-std::vector<DecodedEvent> Decode(std::string_view bytes, DecoderSettings settings = {}) {
+// All bytes at once, then the end of the input; `cursorReports` position reports awaited.
+std::vector<DecodedEvent> Decode(std::string_view bytes, const DecoderSettings& settings = {}, int cursorReports = 0) {
   KeyDecoder decoder(settings);
+  decoder.ExpectCursorReports(cursorReports);
   std::vector<DecodedEvent> out;
   decoder.Feed(Bytes(bytes), t0, out);
   decoder.Finish(out);
@@ -61,8 +64,10 @@ std::vector<DecodedEvent> Decode(std::string_view bytes, DecoderSettings setting
 }
 
 // One byte per read, each well within the ESC wait of the one before.
-std::vector<DecodedEvent> DecodeByteByByte(std::string_view bytes) {
-  KeyDecoder decoder;
+std::vector<DecodedEvent> DecodeByteByByte(std::string_view bytes, const DecoderSettings& settings = {},
+                                           int cursorReports = 0) {
+  KeyDecoder decoder(settings);
+  decoder.ExpectCursorReports(cursorReports);
   std::vector<DecodedEvent> out;
   for (std::size_t i = 0; i < bytes.size(); ++i) decoder.Feed(Bytes(bytes.substr(i, 1)), t0 + static_cast<int>(i) * 10ms, out);
   decoder.Finish(out);
@@ -74,13 +79,13 @@ struct Case {
   std::vector<DecodedEvent> events;
 };
 
-void ExpectDecodes(const std::vector<Case>& cases) {
+void ExpectDecodes(const std::vector<Case>& cases, const DecoderSettings& settings = {}, int cursorReports = 0) {
   for (const Case& c : cases) {
     std::string shown;
     for (const char ch : c.bytes) shown += ch == '\x1b' ? std::string("ESC") : std::string(1, ch);
     SCOPED_TRACE(shown);
-    EXPECT_EQ(Decode(c.bytes), c.events);
-    EXPECT_EQ(DecodeByteByByte(c.bytes), c.events);
+    EXPECT_EQ(Decode(c.bytes, settings, cursorReports), c.events);
+    EXPECT_EQ(DecodeByteByByte(c.bytes, settings, cursorReports), c.events);
   }
 }
 
@@ -107,7 +112,7 @@ TEST(KeyDecoderFamilies, Xterm) {
       {"\x1b[5;5~", {Ex(ext::CtrlPgUp)}}, {"\x1b[Z", {Ex(ext::ShiftTab)}},
       {"\x1bO5P", {Ex(94)}},              {"\x1bO1;2Q", {Ex(85)}},  // older SS3 forms with modifiers
       // Combinations without a code of their own.
-      {"\x1b[1;2A", {kUnknown}},          {"\x1b[1;3D", {kUnknown}},
+      {"\x1b[1;4A", {kUnknown}},          {"\x1b[1;3D", {kUnknown}},
       {"\x1b[1;5A", {kUnknown}},          {"\x1b[1;6P", {kUnknown}},
       {"\x1b[3;5~", {kUnknown}},          {"\x1b[1;9A", {kUnknown}},
       {"\x1b[E", {kUnknown}},             {"\x1b[1;8D", {kUnknown}},
@@ -136,8 +141,8 @@ TEST(KeyDecoderFamilies, Rxvt) {
       {"\x1b[7^", {Ex(ext::CtrlHome)}},  {"\x1b[8^", {Ex(ext::CtrlEnd)}},
       {"\x1bOd", {Ex(ext::CtrlLeft)}},   {"\x1bOc", {Ex(ext::CtrlRight)}},
       {"\x1bOa", {kUnknown}},            {"\x1bOb", {kUnknown}},
-      {"\x1b[a", {kUnknown}},            {"\x1b[d", {kUnknown}},
-      {"\x1b[2$", {kUnknown}},           {"\x1b[23@", {kUnknown}},
+      {"\x1b[a", {Ex(ext::Up)}},         {"\x1b[d", {Ex(ext::Left)}},  // Shift+Up, Shift+Left
+      {"\x1b[2$", {Ex(ext::Ins)}},       {"\x1b[23@", {kUnknown}},
       {"\x1b[25^", {kUnknown}},          // Ctrl+Shift+F3
       // Alt with a key arrives as ESC before the key's sequence.
       {"\x1b\x1b[11~", {Ex(104)}},          {"\x1b\x1b[21~", {Ex(113)}},
@@ -179,6 +184,117 @@ TEST(KeyDecoderFamilies, KittyProtocol) {
   });
 }
 
+TEST(KeyDecoderFamilies, PuTTY) {
+  ExpectDecodes({
+      // Its default keyboard sends Ctrl with an arrow in the other cursor-key mode's form, which
+      // the program never sets; Ctrl+Up and Ctrl+Down have no code and act as the arrows.
+      {"\x1bOD", {Ex(ext::CtrlLeft)}},  {"\x1bOC", {Ex(ext::CtrlRight)}},
+      {"\x1bOA", {Ex(ext::Up)}},        {"\x1bOB", {Ex(ext::Down)}},
+      // Shift with an arrow in its xterm-style setting: the arrow, as on a PC.
+      {"\x1b[1;2D", {Ex(ext::Left)}},   {"\x1b[1;2C", {Ex(ext::Right)}},
+      {"\x1b[1;2A", {Ex(ext::Up)}},     {"\x1b[1;2B", {Ex(ext::Down)}},
+      {"\x1b[1;6D", {Ex(ext::CtrlLeft)}}, {"\x1b[1;6C", {Ex(ext::CtrlRight)}},
+      // F1..F10 in its VT100+ setting.
+      {"\x1bOP", {Ex(59)}}, {"\x1bOQ", {Ex(60)}}, {"\x1bOR", {Ex(61)}}, {"\x1bOS", {Ex(62)}},
+      {"\x1bOT", {Ex(63)}}, {"\x1bOU", {Ex(64)}}, {"\x1bOV", {Ex(65)}}, {"\x1bOW", {Ex(66)}},
+      {"\x1bOX", {Ex(67)}}, {"\x1bOY", {Ex(68)}},
+      // Home and End in its rxvt setting.
+      {"\x1b[H", {Ex(ext::Home)}},      {"\x1bOw", {Ex(ext::End)}},
+  });
+}
+
+TEST(KeyDecoderFamilies, ShiftLeavesCursorAndEditingKeysAsTheyAre) {
+  ExpectDecodes({
+      {"\x1b[1;2H", {Ex(ext::Home)}},     {"\x1b[1;2F", {Ex(ext::End)}},
+      {"\x1b[2;2~", {Ex(ext::Ins)}},      {"\x1b[3;2~", {Ex(ext::Del)}},
+      {"\x1b[5;2~", {Ex(ext::PgUp)}},     {"\x1b[6;2~", {Ex(ext::PgDn)}},
+      {"\x1b[1;6H", {Ex(ext::CtrlHome)}}, {"\x1b[1;6F", {Ex(ext::CtrlEnd)}},
+      {"\x1b[5;6~", {Ex(ext::CtrlPgUp)}}, {"\x1b[6;6~", {Ex(ext::CtrlPgDn)}},
+      {"\x1b[c", {Ex(ext::Right)}},       {"\x1b[3$", {Ex(ext::Del)}},    // rxvt
+      {"\x1b[7$", {Ex(ext::Home)}},       {"\x1b[8@", {Ex(ext::CtrlEnd)}},
+      {"\x1b[57417;2u", {Ex(ext::Left)}}, {"\x1b[1;2:1D", {Ex(ext::Left)}},  // kitty
+      // Shift still counts with the other keys, and with Alt nothing has a code.
+      {"\x1b[1;2P", {Ex(84)}},            {"\x1b[Z", {Ex(ext::ShiftTab)}},
+      {"\x1b[1;4D", {kUnknown}},          {"\x1b[1;6A", {kUnknown}},
+      {"\x1b[3;6~", {kUnknown}},
+  });
+}
+
+TEST(KeyDecoderFamilies, RxvtUnicodeApplicationKeypadEditingKeys) {
+  // A keypad left in its application mode: the editing keys are keys, not digits.
+  ExpectDecodes({
+      {"\x1bOp", {Ex(ext::Ins)}},  {"\x1bOq", {Ex(ext::End)}},   {"\x1bOr", {Ex(ext::Down)}},
+      {"\x1bOs", {Ex(ext::PgDn)}}, {"\x1bOt", {Ex(ext::Left)}},  {"\x1bOu", {kUnknown}},
+      {"\x1bOv", {Ex(ext::Right)}}, {"\x1bOx", {Ex(ext::Up)}},   {"\x1bOy", {Ex(ext::PgUp)}},
+      {"\x1bOn", {Ex(ext::Del)}},  {"\x1bOw", {Ex(ext::End)}},   // PuTTY's End wins over keypad Home
+      {"\x1bOM", {Ch(13)}},        {"\x1bOk", {Ch('+')}},        {"\x1bOm", {Ch('-')}},
+  });
+}
+
+TEST(KeyDecoderTerminalEntry, ItsKeyStringsWinOverTheBuiltInTable) {
+  using platform::KeyString;
+  using platform::keys::KeyRef;
+  using platform::keys::Named;
+  DecoderSettings settings;
+  settings.keyStrings = {
+      KeyString{"\x1b[P", KeyRef{Named::F4}},                       // CSI P is F1 elsewhere
+      KeyString{"\x1b[M", KeyRef{Named::F1}},                       // no key elsewhere
+      KeyString{"\x1b[R", KeyRef{Named::F6}},                       // F3 elsewhere
+      KeyString{"\x1b\t", KeyRef{Named::Tab, platform::keys::kShift}},  // Alt+Tab elsewhere
+      KeyString{"\x1bOd", KeyRef{Named::Home, platform::keys::kShift}},
+      KeyString{"\x1b[[A", KeyRef{Named::F5}},
+      KeyString{"\x1b[1;5A", KeyRef{Named::Down}},
+  };
+  ExpectDecodes(
+      {
+          {"\x1b[P", {Ex(62)}},                {"\x1b[M", {Ex(59)}},
+          {"\x1b[R", {Ex(64)}},                {"\x1b\t", {Ex(ext::ShiftTab)}},
+          {"\x1bOd", {Ex(ext::Home)}},         {"\x1b[[A", {Ex(63)}},
+          {"\x1b[1;5A", {Ex(ext::Down)}},      {"\x1b\x1b[P", {Ex(107)}},  // Alt+F4
+          {"\x1b\x1b\t", {kUnknown}},           // Alt+Shift+Tab
+          {"\x1b[1;2P", {Ex(84)}},              // the rest of the table stays
+          {"\x1b[Q", {Ex(60)}},                 {"\x1b[3;4R", {Position(3, 4)}},  // an answer first
+      },
+      settings, 1);
+}
+
+// The system's terminfo entry of a terminal type; the test fails when it is not installed.
+DecoderSettings EntryOf(const char* terminalType) {
+  DecoderSettings settings;
+  settings.keyStrings = platform::TerminfoKeyStrings(terminalType);
+  EXPECT_FALSE(settings.keyStrings.empty()) << "no terminfo entry for " << terminalType
+                                            << " (Debian's ncurses-term has it)";
+  return settings;
+}
+
+TEST(KeyDecoderTerminalEntry, PuttyScoKeysWithItsEntry) {
+  ExpectDecodes(
+      {
+          {"\x1b[M", {Ex(59)}},  {"\x1b[N", {Ex(60)}},  {"\x1b[O", {Ex(61)}},  {"\x1b[P", {Ex(62)}},
+          {"\x1b[Q", {Ex(63)}},  {"\x1b[R", {Ex(64)}},  {"\x1b[S", {Ex(65)}},  {"\x1b[T", {Ex(66)}},
+          {"\x1b[U", {Ex(67)}},  {"\x1b[V", {Ex(68)}},  {"\x1b[W", {Ex(ext::F11)}}, {"\x1b[X", {Ex(ext::F12)}},
+          {"\x1b[H", {Ex(ext::Home)}}, {"\x1b[F", {Ex(ext::End)}},  {"\x1b[L", {Ex(ext::Ins)}},
+          {"\x1b[I", {Ex(ext::PgUp)}}, {"\x1b[G", {Ex(ext::PgDn)}}, {"\x1b[Z", {Ex(ext::ShiftTab)}},
+          {"\x1b\x1b[O", {Ex(106)}},  // Alt+F3
+          {"\x1bOD", {Ex(ext::CtrlLeft)}}, {"\x1b[1;5C", {Ex(ext::CtrlRight)}},  // not in the entry
+      },
+      EntryOf("putty-sco"));
+  // Without the entry these bytes are xterm's F1 and F4, and no key.
+  ExpectDecodes({{"\x1b[P", {Ex(59)}}, {"\x1b[S", {Ex(62)}}, {"\x1b[M", {}}});
+}
+
+TEST(KeyDecoderTerminalEntry, PuttyVt100KeysWithItsEntry) {
+  ExpectDecodes(
+      {
+          {"\x1bOP", {Ex(59)}},  {"\x1bOT", {Ex(63)}},  {"\x1bOX", {Ex(67)}},  {"\x1bOY", {Ex(68)}},
+          {"\x1bOZ", {Ex(ext::F11)}}, {"\x1bO[", {Ex(ext::F12)}},
+          // The entry names the application-mode cursor keys, which the program never sets.
+          {"\x1bOD", {Ex(ext::CtrlLeft)}}, {"\x1bOC", {Ex(ext::CtrlRight)}}, {"\x1b[D", {Ex(ext::Left)}},
+          {"\x1b[1~", {Ex(ext::Home)}}, {"\x1b[4~", {Ex(ext::End)}},
+      },
+      EntryOf("putty-vt100"));
+}
+
 TEST(KeyDecoderPlainBytes, ControlBytesAndEnter) {
   EXPECT_EQ(Decode(std::string_view("\0\3\r\n\t\x01\x1f a~", 10)),
             (std::vector{Ex(ext::CtrlTwo), Ch(3), Ch(13), Ch(10), Ch(9), Ch(1), Ch(31), Ch(' '), Ch('a'), Ch('~')}));
@@ -187,6 +303,22 @@ TEST(KeyDecoderPlainBytes, ControlBytesAndEnter) {
 TEST(KeyDecoderPlainBytes, EraseCharacterIsBackspaceTheOtherCtrlBackspace) {
   EXPECT_EQ(Decode("\x7f\x08", {.erase = 127}), (std::vector{Ch(8), Ch(127)}));
   EXPECT_EQ(Decode("\x7f\x08", {.erase = 8}), (std::vector{Ch(127), Ch(8)}));
+}
+
+TEST(KeyDecoderPlainBytes, LineFeedIsEnterFromAKeyboardThatIsNoTerminal) {
+  ExpectDecodes(
+      {
+          {"1\n", {Ch('1'), Ch(13)}},
+          {"1\r\n2\r\n", {Ch('1'), Ch(13), Ch('2'), Ch(13)}},  // CR LF is one Enter
+          {"\n\n", {Ch(13), Ch(13)}},
+          {"\r\r\n", {Ch(13), Ch(13)}},
+          {"\n\r", {Ch(13), Ch(13)}},
+          {"\r\x1b[A\n", {Ch(13), Ex(ext::Up), Ch(13)}},
+          {"\x1b[1\n", {Ch(13)}},  // a line feed that breaks off a sequence
+          {"\x1b\n", {kUnknown}},  // Alt with it stays no key
+      },
+      {.lineFeedIsEnter = true});
+  EXPECT_EQ(Decode("1\n\r\n"), (std::vector{Ch('1'), Ch(10), Ch(13), Ch(10)}));  // a terminal's Ctrl+J
 }
 
 TEST(KeyDecoderPlainBytes, Utf8Typing) {
@@ -223,17 +355,39 @@ TEST(KeyDecoderAlt, EscapeBeforeAKey) {
 }
 
 TEST(KeyDecoderReplies, AnswersToTheStartUpQueriesAreEventsNotKeys) {
+  const std::string overlong = "\x1b[?" + std::string(40, '1') + "u";
   ExpectDecodes({
       {"\x1b[?1u", {Flags(1)}},
       {"\x1b[?0u\x1b[?62;22c", {Flags(0), Attributes()}},
       {"\x1b[?1;2c" "a", {Attributes(), Ch('a')}},
-      {"\x1b[12;40R", {Position(12, 40)}},
-      {"\x1b[?12;40R", {Position(12, 40)}},
-      // Also xterm's Ctrl+F3: given as a report, which only the terminal reader can tell apart.
-      {"\x1b[1;5R", {Position(1, 5)}},
+      // xterm's answer, and others longer than any key sequence.
+      {"\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c", {Attributes()}},
+      {"\x1b[?0u\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c" "b", {Flags(0), Attributes(), Ch('b')}},
+      {"\x1b[?61;6;7;14;21;22;23;24;28;32;42;52;1000;1001c", {Attributes()}},
+      {overlong, {}},
       {"\x1bOR\x1b[R", {Ex(61), Ex(61)}},
       {"\x1b[>1;4000;29c", {}},
       {"\x1b[?2026;2$y", {}},
+  });
+}
+
+TEST(KeyDecoderReplies, PositionReportsOnlyWhileAwaited) {
+  // Two awaited until the device attributes answer: any other is xterm's F3 with modifiers.
+  ExpectDecodes(
+      {
+          {"\x1b[12;40R\x1b[1;4R", {Position(12, 40), Position(1, 4)}},
+          {"\x1b[?12;40R", {Position(12, 40)}},
+          {"\x1b[1;5R\x1b[1;5R\x1b[1;5R", {Position(1, 5), Position(1, 5), Ex(96)}},
+          {"\x1b[5;1R\x1b[?64;1;2c\x1b[1;2R", {Position(5, 1), Attributes(), Ex(86)}},
+          {"\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c\x1b[1;3R", {Attributes(), Ex(106)}},
+          {"\x1bOR\x1b[R\x1b[3;3R", {Ex(61), Ex(61), Position(3, 3)}},
+          {"\x1b[2;2;2R\x1b[4;4R", {Position(4, 4)}},  // no report
+      },
+      {}, 2);
+  ExpectDecodes({
+      {"\x1b[1;5R", {Ex(96)}},   {"\x1b[1;2R", {Ex(86)}},   {"\x1b[1;3R", {Ex(106)}},
+      {"\x1b[1;6R", {kUnknown}}, {"\x1b[12;40R", {}},      {"\x1b[1;1R", {}},
+      {"\x1b[?1;5R", {}},
   });
 }
 

@@ -74,6 +74,29 @@ TEST(PollKey, AnUnlistedKeyStopsADrainBeforeTheKeysBehindIt) {
   EXPECT_EQ(Drain(keyboard), (std::vector<Text>{"c"}));
 }
 
+TEST(PollKey, OnlyTheExtendedCodesOfTheKeyTableGetThrough) {
+  // The table of the keys the program knows, written out: a key source passes any code.
+  const auto known = [](int code) {
+    const auto in = [code](int first, int last) { return code >= first && code <= last; };
+    return code == 3 || in(15, 25) || in(30, 38) || in(44, 50) || in(59, 68) || in(71, 73) || code == 75 ||
+           code == 77 || in(79, 140);
+  };
+  for (int code = 0; code < 256; ++code) {
+    SCOPED_TRACE(code);
+    const Key key = Key::Ext(static_cast<std::uint8_t>(code));
+    ScriptedKeys alone;
+    alone.Press(key);
+    Keyboard peeking(alone);
+    EXPECT_EQ(peeking.KeyWaiting(), known(code));
+    ScriptedKeys keys;
+    keys.Press(key).Type("z");
+    Keyboard keyboard(keys);
+    const Text polled = known(code) ? Text{'\0', static_cast<char>(code)} : Text{};
+    EXPECT_EQ(keyboard.PollKey(), polled);
+    EXPECT_EQ(keyboard.PollKey(), "z");
+  }
+}
+
 TEST(NextKey, WaitingSkipsUnlistedKeys) {
   ScriptedKeys keys;
   keys.Press(Key::Ext(1)).Press(Key::Unknown()).Press(Key::Ext(ext::Del));
