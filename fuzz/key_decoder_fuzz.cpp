@@ -19,14 +19,18 @@ using platform::keys::KeyRef;
 using platform::keys::Named;
 
 struct Expectations {
+  bool awaiting = false;  // position reports are answers until the attributes answer
   int reportsLeft = 0;
 };
 
 void Check(const std::vector<DecodedEvent>& events, Expectations& expect) {
   using Kind = console::Key::Kind;
   for (const DecodedEvent& event : events) {
-    if (event.kind == DecodedEvent::Kind::CursorPosition && --expect.reportsLeft < 0) std::abort();
-    if (event.kind == DecodedEvent::Kind::DeviceAttributes) expect.reportsLeft = 0;
+    if (event.kind == DecodedEvent::Kind::CursorPosition) {
+      if (!expect.awaiting || event.unasked != (expect.reportsLeft == 0)) std::abort();
+      if (expect.reportsLeft > 0) --expect.reportsLeft;
+    }
+    if (event.kind == DecodedEvent::Kind::DeviceAttributes) expect = {};
     if (event.kind != DecodedEvent::Kind::Key) continue;
     const console::Key key = event.key;
     const bool allowed = key.kind == Kind::Character ? key.code != 0
@@ -58,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Expectations expect;
   if ((choice & 4) != 0) {
     decoder.ExpectCursorReports(2);
-    expect.reportsLeft = 2;
+    expect = {true, 2};
   }
   platform::Clock::time_point now{};
   std::vector<DecodedEvent> events;

@@ -48,7 +48,7 @@ void KeyDecoder::Finish(std::vector<DecodedEvent>& out) {
   utf8Discard_ = false;
 }
 
-void KeyDecoder::ExpectCursorReports(int count) { cursorReportsDue_ = std::max(count, 0); }
+void KeyDecoder::ExpectCursorReports(int count) { awaited_ = {count > 0, std::max(count, 0)}; }
 
 void KeyDecoder::Expire(std::vector<DecodedEvent>& out) {
   const bool introducerOnly = sequenceLength_ == 0;
@@ -135,7 +135,7 @@ void KeyDecoder::Step(std::uint8_t byte, Clock::time_point now, std::vector<Deco
         // byte are all that the answer needs.
         if (overlongAnswer_ && byte == 'c') {
           static constexpr std::uint8_t kMarker[] = {'?'};
-          keys::DecodeReply(kMarker, byte, cursorReportsDue_, out);
+          keys::DecodeReply(kMarker, byte, awaited_, out);
         }
       } else if (!IsParameter(byte) && !IsIntermediate(byte)) {
         abandon();
@@ -154,7 +154,7 @@ void KeyDecoder::Complete(State kind, std::uint8_t final, std::vector<DecodedEve
   const std::span<const std::uint8_t> body(sequence_.data(), sequenceLength_);
   state_ = State::Ground;
   sequenceLength_ = 0;
-  if (kind == State::Csi && keys::DecodeReply(body, final, cursorReportsDue_, out)) {
+  if (kind == State::Csi && keys::DecodeReply(body, final, awaited_, out)) {
     altPrefix_ = false;
     return;
   }

@@ -24,13 +24,21 @@ struct DecodedEvent {
     KittyFlags,         // the terminal answered the keyboard-protocol query (CSI ? flags u)
     DeviceAttributes,   // the terminal answered the primary device attributes request (CSI ? ... c)
     CursorPosition,     // the terminal answered a cursor position request (CSI row ; col R)
-                        // while one was awaited (KeyDecoder::ExpectCursorReports)
+                        // while the start-up answers were awaited (KeyDecoder::ExpectCursorReports)
   };
   Kind kind = Kind::Key;
   console::Key key{};
   int row = 0, column = 0;  // CursorPosition
+  bool unasked = false;     // CursorPosition: one more than the reports asked for
   int flags = 0;            // KittyFlags: the protocol's flags now in force
   friend bool operator==(const DecodedEvent&, const DecodedEvent&) = default;
+};
+
+// The start-up answers a terminal owes: position reports are answers until the device
+// attributes answer, which the terminal sends last.
+struct AwaitedAnswers {
+  bool awaiting = false;
+  int reportsDue = 0;  // position reports asked for and not answered yet
 };
 
 // The bytes a terminal sends for a key, as its terminfo entry names them.
@@ -66,8 +74,9 @@ class KeyDecoder {
   // The input ended: a pending lone ESC is Esc, a partial sequence is discarded.
   void Finish(std::vector<DecodedEvent>& out);
   // The terminal was asked for its cursor position `count` times, and for its device
-  // attributes after that: the next `count` position reports before the attributes answer are
-  // answers. Any other CSI 1 ; m R is xterm's F3 with Shift, Ctrl or Alt.
+  // attributes after that: until the attributes answer, every position report is an answer
+  // (those beyond `count` marked unasked), never a key. Any other CSI 1 ; m R is xterm's F3
+  // with Shift, Ctrl or Alt.
   void ExpectCursorReports(int count);
 
  private:
@@ -105,7 +114,7 @@ class KeyDecoder {
   bool altPrefix_ = false;  // an ESC came before the pending one: Alt with the key that follows
   bool overlongAnswer_ = false;  // the overlong sequence is an answer (CSI ? ...)
   bool afterReturn_ = false;     // the last byte was CR: a line feed after it is no second Enter
-  int cursorReportsDue_ = 0;
+  AwaitedAnswers awaited_;
   Clock::time_point pendingSince_{};  // when the last byte of the pending sequence arrived
   // A multi-byte UTF-8 character being read.
   char32_t utf8Value_ = 0;

@@ -81,26 +81,27 @@ DecodedEvent Reply(DecodedEvent::Kind kind) {
   return event;
 }
 
-void EmitCursorPosition(const Parameters& p, std::vector<DecodedEvent>& out) {
+void EmitCursorPosition(const Parameters& p, bool unasked, std::vector<DecodedEvent>& out) {
   DecodedEvent event = Reply(DecodedEvent::Kind::CursorPosition);
   event.row = p.Get(0, 0, 1);
   event.column = p.Get(1, 0, 1);
+  event.unasked = unasked;
   out.push_back(event);
 }
 
 }  // namespace
 
-bool DecodeReply(std::span<const std::uint8_t> body, std::uint8_t final, int& cursorReportsDue,
+bool DecodeReply(std::span<const std::uint8_t> body, std::uint8_t final, AwaitedAnswers& awaited,
                  std::vector<DecodedEvent>& out) {
   const bool marked = !body.empty() && body.front() >= '<' && body.front() <= '?';
-  if (!marked && !(final == 'R' && cursorReportsDue > 0)) return false;
+  if (!marked && !(final == 'R' && awaited.awaiting)) return false;
   const auto parsed = Parse(body);
   if (!parsed) return marked;  // a marked sequence is never a key, even one we cannot read
   const Parameters& p = *parsed;
   if (final == 'R' && p.count == 2 && (p.marker == 0 || p.marker == '?')) {
-    if (cursorReportsDue == 0) return true;  // CSI ? row ; column R that nobody asked for
-    --cursorReportsDue;
-    EmitCursorPosition(p, out);
+    if (!awaited.awaiting) return true;  // CSI ? row ; column R that nobody asked for
+    EmitCursorPosition(p, awaited.reportsDue == 0, out);
+    if (awaited.reportsDue > 0) --awaited.reportsDue;
     return true;
   }
   if (!marked) return false;
@@ -109,7 +110,7 @@ bool DecodeReply(std::span<const std::uint8_t> body, std::uint8_t final, int& cu
     event.flags = p.Get(0, 0, 0);
     out.push_back(event);
   } else if (p.marker == '?' && final == 'c') {
-    cursorReportsDue = 0;
+    awaited = {};
     out.push_back(Reply(DecodedEvent::Kind::DeviceAttributes));
   }
   return true;

@@ -9,13 +9,11 @@
 
 namespace platform::keys {
 
-// A terminal's answer to a start-up query: a CSI sequence with a private marker, or a cursor
-// position report (CSI row ; column R) while `cursorReportsDue` is above 0, which it counts
-// down. Appends the answer's event, if it gives one, and says whether the sequence was an
-// answer. The device-attributes answer comes last: after it no position report is due.
-bool DecodeReply(std::span<const std::uint8_t> body, std::uint8_t final, int& cursorReportsDue,
+// A reply to the program's queries: a marked sequence (CSI ? ... u, CSI ? ... c, ...), or a
+// position report (CSI row ; column R) while answers are awaited. Appends the answer's event,
+// if it gives one, and says whether the sequence was an answer.
+bool DecodeReply(std::span<const std::uint8_t> body, std::uint8_t final, AwaitedAnswers& awaited,
                  std::vector<DecodedEvent>& out);
-
 // `body` is what stood between the introducer (ESC [ or ESC O) and the final byte. `extraMods`
 // are modifiers the sequence was sent with besides its own (Alt, when an ESC came before it).
 void DecodeCsi(std::span<const std::uint8_t> body, std::uint8_t final, std::vector<DecodedEvent>& out,

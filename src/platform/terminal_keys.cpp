@@ -66,9 +66,9 @@ StartReport TerminalKeys::Start() {
     WriteAll(input_, kPushProtocol);
     protocolOn_ = true;
   }
-  // Both reports before the attributes, the second where a repeat leaves the cursor: anything
-  // else (a late or a strange answer) leaves REP unproven.
-  const bool repeatProven = attributesAnswered_ && probeReport_ && probeReport_->row == kRepeatedProbe.row &&
+  // Both reports before the attributes and no third, the second where a repeat leaves the
+  // cursor: anything else (a late, a repeated or a strange answer) leaves REP unproven.
+  const bool repeatProven = attributesAnswered_ && !extraReport_ && probeReport_ && probeReport_->row == kRepeatedProbe.row &&
                             probeReport_->column == kRepeatedProbe.column;
   return StartReport{cursorReport_, repeatProven};
 }
@@ -164,8 +164,12 @@ void TerminalKeys::TakeEvents() {
       case DecodedEvent::Kind::DeviceAttributes:
         attributesAnswered_ = true;
         break;
-      case DecodedEvent::Kind::CursorPosition:  // only the two the decoder was told to expect
-        (cursorReport_ ? probeReport_ : cursorReport_) = CursorPlace{event.row, event.column};
+      case DecodedEvent::Kind::CursorPosition:  // answers only, while the start-up awaits them
+        if (event.unasked) {
+          extraReport_ = true;
+        } else {
+          (cursorReport_ ? probeReport_ : cursorReport_) = CursorPlace{event.row, event.column};
+        }
         break;
     }
   }

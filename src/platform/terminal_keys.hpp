@@ -73,6 +73,7 @@ class TerminalKeys final : public console::KeySource {
   bool protocolOn_ = false;
   std::optional<CursorPlace> cursorReport_;
   std::optional<CursorPlace> probeReport_;
+  bool extraReport_ = false;  // a third report before the attributes
 };
 
 }  // namespace platform

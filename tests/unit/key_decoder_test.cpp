@@ -41,11 +41,12 @@ DecodedEvent Attributes() {
   e.kind = DecodedEvent::Kind::DeviceAttributes;
   return e;
 }
-DecodedEvent Position(int row, int column) {
+DecodedEvent Position(int row, int column, bool unasked = false) {
   DecodedEvent e;
   e.kind = DecodedEvent::Kind::CursorPosition;
   e.row = row;
   e.column = column;
+  e.unasked = unasked;
   return e;
 }
 
@@ -372,12 +373,13 @@ TEST(KeyDecoderReplies, AnswersToTheStartUpQueriesAreEventsNotKeys) {
 }
 
 TEST(KeyDecoderReplies, PositionReportsOnlyWhileAwaited) {
-  // Two awaited until the device attributes answer: any other is xterm's F3 with modifiers.
+  // Two asked for: every report until the device attributes answer is an answer (a third one
+  // marked unasked, never a key); after it, xterm's F3 with modifiers.
   ExpectDecodes(
       {
           {"\x1b[12;40R\x1b[1;4R", {Position(12, 40), Position(1, 4)}},
           {"\x1b[?12;40R", {Position(12, 40)}},
-          {"\x1b[1;5R\x1b[1;5R\x1b[1;5R", {Position(1, 5), Position(1, 5), Ex(96)}},
+          {"\x1b[1;5R\x1b[1;5R\x1b[1;5R", {Position(1, 5), Position(1, 5), Position(1, 5, true)}},
           {"\x1b[5;1R\x1b[?64;1;2c\x1b[1;2R", {Position(5, 1), Attributes(), Ex(86)}},
           {"\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c\x1b[1;3R", {Attributes(), Ex(106)}},
           {"\x1bOR\x1b[R\x1b[3;3R", {Ex(61), Ex(61), Position(3, 3)}},
