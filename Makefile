@@ -12,7 +12,8 @@ FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
 
 BUILD_PACKAGES = cmake g++ make pkg-config libcups2-dev googletest libgtest-dev libbenchmark-dev libvterm-dev
-TEST_PACKAGES = $(BUILD_PACKAGES) cups cups-client cups-bsd cups-daemon dpkg-dev man-db locales valgrind
+TEST_PACKAGES = $(BUILD_PACKAGES) cups cups-client cups-bsd cups-daemon cups-filters cups-ipp-utils poppler-utils ghostscript \
+  dbus-daemon fonts-dejavu-core zlib1g-dev dpkg-dev man-db locales valgrind
 FUZZ_PACKAGES = $(BUILD_PACKAGES) clang libclang-rt-14-dev
 
 .PHONY: run test build deps test-deps configure install package fuzz clean
