@@ -5,14 +5,11 @@
 // termination signal arrives where signals are heeded.
 #include <chrono>
 #include <cstdint>
-#include <functional>
 
 #include "platform/cups_library.hpp"
+#include "platform/pending_signal.hpp"
 
 namespace platform {
-
-// A termination signal that has arrived and waits to be handled, or 0.
-using PendingSignal = std::function<int()>;
 
 class CupsExchange {
  public:

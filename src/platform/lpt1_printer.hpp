@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "console/printer_device.hpp"
-#include "platform/cups_exchange.hpp"
+#include "platform/pending_signal.hpp"
 
 namespace platform {
 
