@@ -64,7 +64,8 @@ console::ProgramOutcome Run(platform::SignalEvents& signals, bool inputIsTermina
 
   renderer.SetRepeat(start.repeatProven);
 
-  platform::Lpt1Printer printer;
+  platform::Lpt1Printer printer(platform::Lpt1Printer::DefaultDevicePaths(),
+                                [&signals] { return signals.PendingTermination(); });
   console::ConsoleOptions options{.keyPromptWanted = inputIsTerminal && outputIsTerminal};
   if (start.cursor) {
     options.startRow = std::clamp(start.cursor->row, 1, console::kRows);

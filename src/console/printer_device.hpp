@@ -1,7 +1,9 @@
 #pragma once
 // The printer behind the printer channel: the Linux printers in platform/, recording and
 // failing doubles in tests. Every failure is one of a few classes; the channel turns a
-// failure into the program's run-time error.
+// failure into the program's run-time error. A device that gives up a wait because a
+// termination signal arrived ends the program as that signal does: it throws ProgramStop with
+// Reason::Signal (never from Close).
 #include <cstdint>
 #include <optional>
 #include <string_view>

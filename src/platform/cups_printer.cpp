@@ -1,149 +1,157 @@
 #include "platform/cups_printer.hpp"
 
-#include <array>
-
-#include <cups/cups.h>
+#include "console/program_end.hpp"
+#include "platform/printed_text.hpp"
+#include "platform/queue_state.hpp"
 
 namespace platform {
 
 using console::PrinterFailure;
+using GaveUp = CupsExchange::GaveUp;
 
 namespace {
 
-constexpr int kConnectTimeoutMs = 30'000;
-
-struct DestFree {
-  void operator()(cups_dest_t* dest) const { cupsFreeDests(1, dest); }
-};
-struct IppFree {
-  void operator()(ipp_t* ipp) const { ippDelete(ipp); }
-};
-using Response = std::unique_ptr<ipp_t, IppFree>;
+// A printer that renders text gets 12 characters per inch, so that 80 fit on A4 and Letter with
+// room for any printer's margins, and 7 lines per inch, which keeps the glyphs' proportions.
+constexpr const char* kTextFormat = "text/plain;charset=utf-8";
+constexpr std::pair<const char*, const char*> kTextOptions[] = {{"cpi", "12"}, {"lpi", "7"}};
 
 bool Succeeded(ipp_status_t status) { return status <= IPP_STATUS_OK_CONFLICTING; }
 
-// A state reason without its severity suffix: "media-empty-error" is "media-empty".
-std::string_view Keyword(std::string_view reason) {
-  for (const std::string_view suffix : {"-error", "-warning", "-report"}) {
-    if (reason.ends_with(suffix)) return reason.substr(0, reason.size() - suffix.size());
-  }
-  return reason;
-}
-
-// What the queue's state says before a job goes to it; nothing when it may be printed to.
-std::optional<PrinterFailure> FailureOfState(ipp_t* attributes) {
-  if (ipp_attribute_t* accepting = ippFindAttribute(attributes, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN);
-      accepting != nullptr && !ippGetBoolean(accepting, 0)) {
-    return PrinterFailure::DeviceUnavailable;
-  }
-  bool paperOut = false;
-  bool notReady = false;
-  bool fault = false;
-  if (ipp_attribute_t* state = ippFindAttribute(attributes, "printer-state", IPP_TAG_ENUM);
-      state != nullptr && ippGetInteger(state, 0) == IPP_PSTATE_STOPPED) {
-    notReady = true;
-  }
-  if (ipp_attribute_t* reasons = ippFindAttribute(attributes, "printer-state-reasons", IPP_TAG_KEYWORD)) {
-    for (int i = 0; i < ippGetCount(reasons); ++i) {
-      const char* text = ippGetString(reasons, i, nullptr);
-      if (text == nullptr) continue;
-      const std::string_view reason = text;
-      const std::string_view keyword = Keyword(reason);
-      if (keyword == "media-empty" || keyword == "media-needed") {
-        paperOut = true;
-      } else if (keyword == "paused" || keyword == "offline") {
-        notReady = true;
-      } else if (reason.ends_with("-error")) {
-        fault = true;
-      }
-    }
-  }
-  if (paperOut) return PrinterFailure::OutOfPaper;
-  if (notReady) return PrinterFailure::DeviceTimeout;
-  if (fault) return PrinterFailure::DeviceFault;
-  return std::nullopt;
-}
-
 }  // namespace
 
-void CupsPrinter::HttpClose::operator()(http_t* http) const { httpClose(http); }
+CupsPrinter::CupsPrinter() : CupsPrinter(Settings{}) {}
 
-CupsPrinter::CupsPrinter() = default;
+CupsPrinter::CupsPrinter(Settings settings) : settings_(std::move(settings)) {}
 
 CupsPrinter::~CupsPrinter() { Close(); }
 
+bool CupsPrinter::raw() const { return IsRawQueue({.makeAndModel = Option("printer-make-and-model")}); }
+
 std::optional<PrinterFailure> CupsPrinter::Open() {
-  if (http_) return std::nullopt;
-  std::unique_ptr<http_t, HttpClose> http(
-      httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, kConnectTimeoutMs, nullptr));
-  if (!http) return PrinterFailure::DeviceUnavailable;
-  // The default as the printing system defines it: LPDEST, PRINTER, lpoptions, the server.
-  const std::unique_ptr<cups_dest_t, DestFree> dest(cupsGetNamedDest(http.get(), nullptr, nullptr));
-  if (!dest) return PrinterFailure::DeviceUnavailable;
-  destination_ = dest->name;
-  if (const char* uri = cupsGetOption("printer-uri-supported", dest->num_options, dest->options)) {
-    printerUri_ = uri;
-  } else {
-    std::array<char, HTTP_MAX_URI> assembled{};
-    httpAssembleURIf(HTTP_URI_CODING_ALL, assembled.data(), static_cast<int>(assembled.size()), "ipp", nullptr,
-                     "localhost", ippPort(), "/printers/%s", dest->name);
-    printerUri_ = assembled.data();
+  if (dest_) return std::nullopt;
+  if (!cups_) cups_ = CupsLibrary::Load(settings_.library);
+  if (!cups_) return PrinterFailure::DeviceUnavailable;
+  CupsExchange exchange(*cups_, settings_.patience, settings_.pendingSignal);
+  cups_dest_t* dest = exchange.Connect() ? cups_->cupsGetNamedDest(exchange.http(), nullptr, nullptr) : nullptr;
+  if (exchange.gaveUp() == GaveUp::ForSignal) StopForSignal(exchange.signal());
+  if (dest == nullptr) {
+    return exchange.gaveUp() == GaveUp::AtDeadline ? PrinterFailure::DeviceTimeout : PrinterFailure::DeviceUnavailable;
   }
-  http_ = std::move(http);
+  // A printer that answers in part may still give a destination after the deadline.
+  dest_ = Dest(dest, DestFree{cups_.get()});
+  destination_ = dest_->name;
+  if (exchange.gaveUp() == GaveUp::AtDeadline) return PrinterFailure::DeviceTimeout;
+  destFresh_ = true;
   return std::nullopt;
 }
 
 std::optional<PrinterFailure> CupsPrinter::Write(std::uint8_t byte) {
-  if (!http_) return PrinterFailure::DeviceUnavailable;
-  if (job_ == 0) {
-    if (const auto failure = StartJob()) return failure;
+  if (!dest_) return PrinterFailure::DeviceUnavailable;
+  if (!listStarted_) {
+    if (const auto failure = CheckQueue()) return failure;
+    listStarted_ = true;
   }
-  const char data = static_cast<char>(byte);
-  if (cupsWriteRequestData(http_.get(), &data, 1) != HTTP_STATUS_CONTINUE) return PrinterFailure::DeviceIoError;
+  list_.push_back(static_cast<char>(byte));
   return std::nullopt;
 }
 
 std::optional<PrinterFailure> CupsPrinter::EndJob() {
-  if (job_ == 0) return std::nullopt;
-  job_ = 0;
-  if (!Succeeded(cupsFinishDocument(http_.get(), destination_.c_str()))) return PrinterFailure::DeviceIoError;
-  return std::nullopt;
+  listStarted_ = false;
+  if (list_.empty()) return std::nullopt;
+  const Submission submission = Submit(list_, settings_.patience, true);
+  if (submission.signal != 0) StopForSignal(submission.signal);  // Close tries the list once more
+  list_.clear();
+  return submission.failure;
 }
 
 void CupsPrinter::NameJob(std::string_view name) { jobName_ = name.empty() ? kDefaultJobName : name; }
 
 void CupsPrinter::Close() {
-  // What was printed so far is a complete job: finish it so that it is not lost.
-  if (job_ != 0) static_cast<void>(EndJob());
-  http_.reset();
+  // What was printed so far is a complete list: submit it so that it is not lost. When the
+  // program ends by a signal, the printing system gets only a last short chance.
+  if (!list_.empty() && dest_) {
+    const bool hurry = endingBySignal_ || (settings_.pendingSignal && settings_.pendingSignal() != 0);
+    static_cast<void>(Submit(list_, hurry ? kLastChance : settings_.patience, !hurry));
+  }
+  list_.clear();
+  listStarted_ = false;
+  dest_.reset();
 }
 
-std::optional<PrinterFailure> CupsPrinter::StartJob() {
-  if (const auto failure = CheckReady()) return failure;
-  const int job = cupsCreateJob(http_.get(), destination_.c_str(), jobName_.c_str(), 0, nullptr);
-  if (job == 0) return PrinterFailure::DeviceIoError;
-  if (cupsStartDocument(http_.get(), destination_.c_str(), job, jobName_.c_str(), CUPS_FORMAT_RAW, 1) !=
-      HTTP_STATUS_CONTINUE) {
-    cupsCancelJob2(http_.get(), destination_.c_str(), job, 0);
-    return PrinterFailure::DeviceIoError;
+std::optional<PrinterFailure> CupsPrinter::CheckQueue() {
+  if (!destFresh_) {
+    CupsExchange exchange(*cups_, settings_.patience, settings_.pendingSignal);
+    cups_dest_t* dest = exchange.Connect() ? cups_->cupsGetNamedDest(exchange.http(), dest_->name, dest_->instance)
+                                           : nullptr;
+    if (exchange.gaveUp() == GaveUp::ForSignal) StopForSignal(exchange.signal());
+    if (exchange.gaveUp() == GaveUp::AtDeadline) {
+      if (dest != nullptr) cups_->cupsFreeDests(1, dest);
+      return PrinterFailure::DeviceTimeout;
+    }
+    if (exchange.http() == nullptr) return PrinterFailure::DeviceIoError;  // the server went away
+    if (dest == nullptr) return PrinterFailure::DeviceUnavailable;       // and the queue with it
+    dest_ = Dest(dest, DestFree{cups_.get()});
   }
-  job_ = job;
-  return std::nullopt;
+  destFresh_ = false;
+  return FailureOfDest();
 }
 
-std::optional<PrinterFailure> CupsPrinter::CheckReady() const {
-  static constexpr std::array<const char*, 3> kWanted{"printer-is-accepting-jobs", "printer-state",
-                                                      "printer-state-reasons"};
-  ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, printerUri_.c_str());
-  ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", static_cast<int>(kWanted.size()),
-                nullptr, kWanted.data());
-  const Response response(cupsDoRequest(http_.get(), request, "/"));  // takes the request
-  if (!response || !Succeeded(ippGetStatusCode(response.get()))) {
-    return cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND ? PrinterFailure::DeviceUnavailable
-                                                         : PrinterFailure::DeviceIoError;
+std::optional<PrinterFailure> CupsPrinter::FailureOfDest() const {
+  return FailureOfState({.accepting = Option("printer-is-accepting-jobs"),
+                         .state = Option("printer-state"),
+                         .reasons = Option("printer-state-reasons")});
+}
+
+std::string_view CupsPrinter::Option(const char* name) const {
+  if (!dest_) return {};
+  const char* value = cups_->cupsGetOption(name, dest_->num_options, dest_->options);
+  return value == nullptr ? std::string_view() : std::string_view(value);
+}
+
+CupsPrinter::Submission CupsPrinter::Submit(const std::string& list, std::chrono::milliseconds patience,
+                                            bool heedSignals) const {
+  CupsExchange exchange(*cups_, patience, heedSignals ? settings_.pendingSignal : PendingSignal());
+  const auto outcome = [&exchange](bool done) {
+    if (exchange.gaveUp() == GaveUp::ForSignal) return Submission{PrinterFailure::DeviceIoError, exchange.signal()};
+    // A wait given up makes whatever a call returned afterwards meaningless.
+    if (!done || exchange.gaveUp() != GaveUp::No) return Submission{PrinterFailure::DeviceIoError, 0};
+    return Submission{};
+  };
+  if (!exchange.Connect()) return outcome(false);
+  http_t* http = exchange.http();
+  const std::unique_ptr<cups_dinfo_t, decltype(cups_->cupsFreeDestInfo)> info(
+      cups_->cupsCopyDestInfo(http, dest_.get()), cups_->cupsFreeDestInfo);
+  if (!info) return outcome(false);
+
+  const bool rawQueue = raw();
+  cups_option_t* options = nullptr;
+  int optionCount = 0;
+  if (!rawQueue) {
+    for (const auto& [name, value] : kTextOptions) optionCount = cups_->cupsAddOption(name, value, optionCount, &options);
   }
-  return FailureOfState(response.get());
+  int job = 0;
+  const ipp_status_t created =
+      cups_->cupsCreateDestJob(http, dest_.get(), info.get(), &job, jobName_.c_str(), optionCount, options);
+  cups_->cupsFreeOptions(optionCount, options);
+  if (!Succeeded(created) || job == 0 || exchange.gaveUp() != GaveUp::No) return outcome(false);
+
+  const std::string document = rawQueue ? list : PrintedText(list);
+  const bool sent =
+      cups_->cupsStartDestDocument(http, dest_.get(), info.get(), job, jobName_.c_str(),
+                                   rawQueue ? CUPS_FORMAT_RAW : kTextFormat, 0, nullptr, 1) == HTTP_STATUS_CONTINUE &&
+      cups_->cupsWriteRequestData(http, document.data(), document.size()) == HTTP_STATUS_CONTINUE &&
+      Succeeded(cups_->cupsFinishDestDocument(http, dest_.get(), info.get())) && exchange.gaveUp() == GaveUp::No;
+  if (!sent && exchange.gaveUp() == GaveUp::No) {
+    // Refused: the job the queue holds without its document is of no use to anyone.
+    cups_->cupsCancelDestJob(http, dest_.get(), job);
+  }
+  return outcome(sent);
+}
+
+void CupsPrinter::StopForSignal(int signal) {
+  endingBySignal_ = true;
+  throw console::ProgramStop{console::ProgramStop::Reason::Signal, console::ErrorCode::IllegalFunctionCall, 0, signal};
 }
 
 }  // namespace platform

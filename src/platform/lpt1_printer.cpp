@@ -11,7 +11,8 @@ using console::PrinterFailure;
 
 std::vector<std::string> Lpt1Printer::DefaultDevicePaths() { return {"/dev/lp0", "/dev/usb/lp0"}; }
 
-Lpt1Printer::Lpt1Printer(std::vector<std::string> devicePaths) : devicePaths_(std::move(devicePaths)) {}
+Lpt1Printer::Lpt1Printer(std::vector<std::string> devicePaths, PendingSignal pendingSignal)
+    : devicePaths_(std::move(devicePaths)), pendingSignal_(std::move(pendingSignal)) {}
 
 Lpt1Printer::~Lpt1Printer() { Close(); }
 
@@ -24,7 +25,7 @@ std::optional<PrinterFailure> Lpt1Printer::Open() {
         break;
       }
     }
-    if (!chosen_) chosen_ = std::make_unique<CupsPrinter>();
+    if (!chosen_) chosen_ = std::make_unique<CupsPrinter>(CupsPrinter::Settings{.pendingSignal = pendingSignal_});
     if (jobName_) chosen_->NameJob(*jobName_);
   }
   return chosen_->Open();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "console/printer_device.hpp"
+#include "platform/pending_signal.hpp"
 
 namespace platform {
 
@@ -16,8 +17,9 @@ class Lpt1Printer final : public console::PrinterDevice {
  public:
   static std::vector<std::string> DefaultDevicePaths();
 
-  // The character devices are tried in order before CUPS.
-  explicit Lpt1Printer(std::vector<std::string> devicePaths = DefaultDevicePaths());
+  // The character devices are tried in order before CUPS. `pendingSignal` tells the CUPS
+  // printer of a termination signal while it waits for the printing system.
+  explicit Lpt1Printer(std::vector<std::string> devicePaths = DefaultDevicePaths(), PendingSignal pendingSignal = {});
   ~Lpt1Printer() override;
 
   std::optional<console::PrinterFailure> Open() override;
@@ -31,6 +33,7 @@ class Lpt1Printer final : public console::PrinterDevice {
 
  private:
   std::vector<std::string> devicePaths_;
+  PendingSignal pendingSignal_;
   std::optional<std::string> jobName_;
   std::unique_ptr<console::PrinterDevice> chosen_;
 };

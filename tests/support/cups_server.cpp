@@ -1,5 +1,8 @@
 #include "support/cups_server.hpp"
 
+#include "support/child_process.hpp"
+
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <csignal>
@@ -77,7 +80,9 @@ std::optional<std::string> CupsServer::Missing() {
   return std::nullopt;
 }
 
-CupsServer::CupsServer() {
+CupsServer::CupsServer() : CupsServer(Options{}) {}
+
+CupsServer::CupsServer(Options options) : options_(options) {
   if (const auto missing = Missing()) {
     failure_ = *missing;
     return;
@@ -107,11 +112,18 @@ bool CupsServer::Prepare() {
   const fs::path backend = dir_ / "bin" / "backend" / kBackend;
   fs::copy_file(FixtureDir() / kBackend, backend);
   fs::permissions(backend, fs::perms::owner_all);
+  // CUPS's own backends for network printers.
+  for (const char* name : {"socket", "ipp"}) {
+    fs::create_symlink(fs::path("/usr/lib/cups/backend") / name, dir_ / "bin" / "backend" / name);
+  }
 
   const std::string dir = dir_.string();
   for (const char* name : {"cupsd.conf", "cups-files.conf", "printers.conf"}) {
     std::string text = ReadFile(FixtureDir() / (std::string(name) + ".in"));
     text = ReplaceAll(ReplaceAll(text, "@DIR@", dir), "@QUEUE@", kQueue);
+    if (std::string_view(name) == "cupsd.conf" && options_.timeoutSeconds > 0) {
+      text += "Timeout " + std::to_string(options_.timeoutSeconds) + "\n";
+    }
     std::ofstream(dir_ / "etc" / name) << text;
   }
   return true;
@@ -162,6 +174,7 @@ bool CupsServer::Start() {
 
 void CupsServer::Stop() {
   if (pid_ <= 0) return;
+  ::kill(pid_, SIGCONT);
   ::kill(pid_, SIGTERM);
   for (auto waited = 0ms; waited < kStopLimit; waited += kPollStep) {
     int status = 0;
@@ -243,6 +256,64 @@ bool CupsServer::SetReasons(const std::vector<std::string>& reasons) const {
 void CupsServer::ReportDuringJobs(const std::vector<std::string>& states) const {
   std::ofstream out(dir_ / "report-states");
   for (const std::string& state : states) out << state << '\n';
+}
+
+std::string CupsServer::AddQueue(const std::string& name, const std::string& deviceUri, const std::string& model,
+                                 const std::vector<std::string>& options) const {
+  std::vector<std::string> argv{"lpadmin", "-p", name, "-E", "-v", deviceUri};
+  if (!model.empty()) argv.insert(argv.end(), {"-m", model});
+  for (const std::string& option : options) argv.insert(argv.end(), {"-o", option});
+  const CommandResult result = RunCommand(argv, {"CUPS_SERVER=" + socket_});
+  return result.status == 0 ? std::string() : "lpadmin failed: " + result.output;
+}
+
+std::string CupsServer::SetDefault(const std::string& name) const {
+  const CommandResult result = RunCommand({"lpadmin", "-d", name}, {"CUPS_SERVER=" + socket_});
+  return result.status == 0 ? std::string() : "lpadmin -d failed: " + result.output;
+}
+
+std::vector<int> CupsServer::JobStates() const {
+  std::vector<int> states;
+  http_t* http = httpConnect2(socket_.c_str(), 0, nullptr, AF_UNSPEC, HTTP_ENCRYPTION_NEVER, 1, 5000, nullptr);
+  if (http == nullptr) return states;
+  ipp_t* request = ippNewRequest(IPP_OP_GET_JOBS);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, "ipp://localhost/");
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, "all");
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "job-state");
+  ipp_t* response = cupsDoRequest(http, request, "/");
+  for (ipp_attribute_t* a = ippFindAttribute(response, "job-state", IPP_TAG_ENUM); a != nullptr;
+       a = ippFindNextAttribute(response, "job-state", IPP_TAG_ENUM)) {
+    states.push_back(ippGetInteger(a, 0));
+  }
+  ippDelete(response);
+  httpClose(http);
+  return states;
+}
+
+bool CupsServer::WaitForEndedJobs(std::size_t count, std::chrono::milliseconds limit) const {
+  for (auto waited = 0ms;; waited += 50ms) {
+    const std::vector<int> states = JobStates();
+    if (static_cast<std::size_t>(std::count_if(states.begin(), states.end(), [](int s) {
+          return s >= IPP_JSTATE_CANCELED;
+        })) >= count) {
+      return true;
+    }
+    if (waited >= limit) return false;
+    std::this_thread::sleep_for(50ms);
+  }
+}
+
+bool CupsServer::Restart() {
+  Stop();
+  return Start();
+}
+
+void CupsServer::Pause() const {
+  if (pid_ > 0) ::kill(pid_, SIGSTOP);
+}
+
+void CupsServer::Resume() const {
+  if (pid_ > 0) ::kill(pid_, SIGCONT);
 }
 
 void CupsServer::UseInThisProcess() const {

@@ -1,9 +1,15 @@
 // Printed price lists the whole way: the built program in a pseudo-terminal, printing to the
-// default queue of a private CUPS server whose backend captures every job's bytes.
+// default queue of a private CUPS server whose backend captures every job's bytes, and to the
+// kinds of printer CUPS sets up today: an IPP Everywhere printer, a PostScript printer and a
+// raw receipt printer on the network, each read back from what the printer received.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
 #include <functional>
 #include <optional>
 #include <regex>
@@ -11,14 +17,24 @@
 #include <string_view>
 #include <vector>
 
+#include <cups/ipp.h>
+
 #include "support/cups_server.hpp"
+#include "support/ipp_everywhere_printer.hpp"
+#include "support/page_text.hpp"
 #include "support/pty_session.hpp"
 #include "support/skip_or_fail.hpp"
+#include "support/socket_capture.hpp"
+#include "support/stalled_server.hpp"
 
 namespace {
 
 using namespace std::chrono_literals;
 using testing_support::CupsServer;
+using testing_support::IppEverywherePrinter;
+using testing_support::PageLines;
+using testing_support::SocketCapture;
+using testing_support::StalledServer;
 using testing_support::ExitStatus;
 using testing_support::PtyOptions;
 using testing_support::PtySession;
@@ -397,6 +413,320 @@ TEST_F(PrintingTest, TerminationSignalFinishesTheListInProgress) {
     EXPECT_TRUE(session.screen().cursorVisible());
     ExpectModesGivenBack(session);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// How long the program waits for the printing system at each step, as the README states it,
+// and the slack a loaded machine may need on top.
+constexpr auto kPatience = 10s;
+constexpr auto kSlack = 4s;
+// A termination signal during a wait ends the program within a second; checked generously.
+constexpr auto kSignalLimit = 2s;
+
+using Clock = std::chrono::steady_clock;
+
+std::filesystem::path ScratchDir(std::string_view name) {
+  std::filesystem::path base = std::filesystem::path(TALLY_BUILD_DIR) / "printers";
+  if (base.string().size() > 70) base = std::filesystem::temp_directory_path() / "tally-printers";
+  std::filesystem::create_directories(base);
+  std::string dir = (base / (std::string(name) + "-XXXXXX")).string();
+  if (::mkdtemp(dir.data()) == nullptr) return {};
+  return dir;
+}
+
+// The second list: a description with letters outside ASCII, typed in UTF-8; the printer gets
+// their code-page-437 bytes on a raw queue and the letters themselves everywhere else.
+const std::string kLetterDescription = "CAF\xC3\x89 \xC2\xBD KG \xC2\xA3";
+const std::string kLetterDescriptionCp437 = "CAF\x90 \xAB KG \x9C";
+const std::string kLetterItemTail =
+    Spaces(16) + "     4.00" + Spaces(7) + " 50 %" + Spaces(5) + "     2.00" + Spaces(2) + "     6.00\r\n";
+
+// A list's lines as a page shows them.
+PageLines Lines(const std::string& text) {
+  PageLines lines;
+  std::size_t start = 0;
+  for (std::size_t end = text.find("\r\n"); end != std::string::npos; end = text.find("\r\n", start)) {
+    lines.push_back(text.substr(start, end - start));
+    start = end + 2;
+  }
+  return lines;
+}
+
+// The third list has a line of the full 80 characters (a field broken at the 80th).
+const std::vector<std::string> kTv{"TV", "900001", "1000000"};
+const std::string kTvLines = "TV" + Spaces(17) + "%900,001.00" + "99,999.00" + Spaces(5) + " 11.111%" + Spaces(4) +
+                             " 10.000%" + Spaces(5) + "%1,000,000.\r\n00\r\n";
+
+// The lists every printer is given: their bytes on a raw printer, and their lines in UTF-8.
+struct PrintedList {
+  std::string rawBytes;
+  PageLines lines;
+};
+std::vector<PrintedList> Lists() {
+  return {{kMarkupOnCost.Heading() + kWidgetLine, Lines(kMarkupOnCost.Heading() + kWidgetLine)},
+          {kMarkupOnCost.Heading() + kLetterDescriptionCp437 + kLetterItemTail,
+           Lines(kMarkupOnCost.Heading() + kLetterDescription + kLetterItemTail)},
+          {kPresentMarkup.Heading() + kTvLines, Lines(kPresentMarkup.Heading() + kTvLines)}};
+}
+
+void PrintLists(PtySession& session) {
+  ToMenu(session);
+  OpenList(session, kMarkupOnCost);
+  PrintItems(session, kMarkupOnCost, {{kWidget}});
+  OpenList(session, kMarkupOnCost);
+  PrintItems(session, kMarkupOnCost, {{{kLetterDescription, "4", "50"}}});
+  OpenList(session, kPresentMarkup);
+  PrintItems(session, kPresentMarkup, {{kTv}});
+}
+
+// The row that shows `text`, if any.
+std::optional<int> RowShowing(const VtermScreen& screen, std::string_view text) {
+  for (int row = 1; row <= 25; ++row)
+    if (screen.Contains(row, text)) return row;
+  return std::nullopt;
+}
+
+// Until the error report with `message` and the key prompt show; then a key ends the program
+// with status 0 and the terminal given back.
+void ExpectReport(PtySession& session, std::string_view message, std::chrono::milliseconds limit) {
+  ASSERT_TRUE(session.WaitUntil(
+      [](const VtermScreen& s) { return RowShowing(s, kKeyPrompt).has_value(); }, limit))
+      << "no key prompt within " << limit.count() << " ms; the screen:\n" << ScreenDump(session.screen());
+  const auto row = RowShowing(session.screen(), " in module KESTRAVO at address ");
+  ASSERT_TRUE(row.has_value()) << ScreenDump(session.screen());
+  EXPECT_TRUE(session.screen().Text(*row).starts_with(message)) << session.screen().Text(*row);
+  const auto status = session.PressUntilExit("x");
+  ASSERT_TRUE(status.has_value()) << "the key did not end the program";
+  EXPECT_TRUE(status->exited);
+  EXPECT_EQ(status->code, 0);
+  ExpectModesGivenBack(session);
+}
+
+// A termination signal ends the program at once, by that signal, with the terminal given back.
+void ExpectEndBySignal(PtySession& session, int signal) {
+  const auto sent = Clock::now();
+  session.Signal(signal);
+  const auto status = session.WaitForExit(kSignalLimit);
+  ASSERT_TRUE(status.has_value()) << "the program did not end within " << kSignalLimit.count() << " s of the signal";
+  EXPECT_LE(Clock::now() - sent, kSignalLimit);
+  EXPECT_TRUE(status->signaled);
+  EXPECT_EQ(status->signal, signal);
+  EXPECT_TRUE(session.screen().cursorVisible());
+  ExpectModesGivenBack(session);
+}
+
+class TodaysPrintersTest : public PrintingTest {
+ protected:
+  void SetUp() override {
+    PrintingTest::SetUp();
+    if (IsSkipped()) return;
+    for (const auto& missing : {IppEverywherePrinter::Missing(), testing_support::PageReadersMissing()}) {
+      ASSERT_FALSE(missing.has_value()) << *missing;
+    }
+    ASSERT_TRUE(std::filesystem::exists("/usr/lib/cups/filter/texttopdf"))
+        << "CUPS's text filter is not installed (Debian package cups-filters)";
+  }
+};
+
+// The queue CUPS makes for a driverless printer (lpadmin -m everywhere) as the default: each
+// list arrives as one PDF whose page is the list, line for line, on Letter and on A4 paper.
+TEST_F(TodaysPrintersTest, IppEverywherePrinterPrintsEachListOnLetterAndA4) {
+  for (const std::string paper : {"Letter", "A4"}) {
+    SCOPED_TRACE(paper);
+    const auto dir = ScratchDir("everywhere");
+    IppEverywherePrinter printer(dir);
+    ASSERT_TRUE(printer.running()) << printer.failure();
+    CupsServer server;
+    ASSERT_TRUE(server.running()) << server.failure();
+    ASSERT_EQ(server.AddQueue("everywhere", printer.uri(), "everywhere", {"PageSize=" + paper}), "");
+    ASSERT_EQ(server.SetDefault("everywhere"), "");
+    PtySession session(PrintingTo(server));
+    PrintLists(session);
+    QuitFromMenu(session);
+    const auto lists = Lists();
+    ASSERT_TRUE(server.WaitForEndedJobs(lists.size(), 30s)) << "the printer did not finish the jobs; the server's log:\n"
+                                                            << server.LogTail();
+    const auto documents = printer.Documents();
+    ASSERT_EQ(documents.size(), lists.size()) << "the printer did not get one document per list";
+    for (std::size_t i = 0; i < lists.size(); ++i) {
+      EXPECT_TRUE(testing_support::PdfPrints(documents[i], lists[i].lines)) << documents[i];
+    }
+    EXPECT_EQ(server.JobStates(), std::vector<int>(lists.size(), IPP_JSTATE_COMPLETED));
+    std::filesystem::remove_all(dir);
+  }
+}
+
+// CUPS's generic PostScript driver to a network printer, and a raw queue to a receipt printer.
+TEST_F(TodaysPrintersTest, PostScriptAndRawPrintersPrintEachList) {
+  struct Case {
+    const char* name;
+    std::string model;
+    std::vector<std::string> options;
+    bool raw;
+  };
+  const std::vector<Case> cases = {
+      {"PostScriptLetter", "drv:///sample.drv/generic.ppd", {"PageSize=Letter"}, false},
+      {"PostScriptA4", "drv:///sample.drv/generic.ppd", {"PageSize=A4"}, false},
+      {"Raw", "", {}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SocketCapture device;
+    ASSERT_TRUE(device.listening());
+    CupsServer server;
+    ASSERT_TRUE(server.running()) << server.failure();
+    ASSERT_EQ(server.AddQueue("network", device.uri(), c.model, c.options), "");
+    ASSERT_EQ(server.SetDefault("network"), "");
+    PtySession session(PrintingTo(server));
+    PrintLists(session);
+    QuitFromMenu(session);
+    const auto lists = Lists();
+    ASSERT_TRUE(device.WaitForDocuments(lists.size(), 30s)) << "the printer did not get one document per list";
+    const auto documents = device.Documents();
+    for (std::size_t i = 0; i < lists.size(); ++i) {
+      if (c.raw) {
+        EXPECT_EQ(documents[i], lists[i].rawBytes);
+      } else {
+        EXPECT_TRUE(documents[i].starts_with("%!PS")) << documents[i].substr(0, 200);
+        EXPECT_TRUE(testing_support::PostScriptPrints(documents[i], lists[i].lines));
+      }
+    }
+  }
+}
+
+// Nothing is held open while the user types: a pause longer than the server's Timeout between
+// the heading and the item, or the server restarted there, loses nothing.
+TEST_F(PrintingTest, PauseOrRestartBetweenHeadingAndItemLosesNothing) {
+  struct Case {
+    const char* name;
+    std::function<bool(CupsServer&)> between;
+  };
+  const std::vector<Case> cases = {
+      {"PauseLongerThanTheServerTimeout",
+       [](CupsServer&) {
+         std::this_thread::sleep_for(5s);
+         return true;
+       }},
+      {"ServerRestarted", [](CupsServer& s) { return s.Restart(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CupsServer server(CupsServer::Options{.timeoutSeconds = 2});
+    ASSERT_TRUE(server.running()) << server.failure();
+    PtySession session(PrintingTo(server));
+    ToMenu(session);
+    OpenList(session, kMarkupOnCost);
+    ASSERT_TRUE(WaitForLine(session, kMarkupOnCost.inputRows.front()));
+    ASSERT_TRUE(c.between(server)) << server.failure();
+    PrintItems(session, kMarkupOnCost, {{kWidget}});
+    ASSERT_TRUE(server.WaitForJobs(1, kJobWait)) << "the list was lost";
+    EXPECT_EQ(server.Captured(), kMarkupOnCost.Heading() + kWidgetLine);
+    QuitFromMenu(session);
+  }
+}
+
+// The server gone when the list is submitted: the user is told, and the terminal is given back.
+TEST_F(PrintingTest, ServerGoneAtSubmissionIsAnIoError) {
+  CupsServer server;
+  ASSERT_TRUE(server.running()) << server.failure();
+  PtySession session(PrintingTo(server));
+  ToMenu(session);
+  OpenList(session, kMarkupOnCost);
+  TypeItem(session, kMarkupOnCost, {kWidget});
+  server.Stop();
+  AnswerAnother(session, kMarkupOnCost, "N");
+  ExpectReport(session, "Device I/O error", kPatience + kSlack);
+}
+
+// Servers that stop answering: one that never answers and one that answers a request in part,
+// when the list starts; and a server stopped while the list is submitted. Each ends with its
+// error within the stated time, or at once on SIGTERM, with the terminal given back.
+TEST_F(PrintingTest, StalledServersEndWithTheirErrorOrAtOnceOnSigterm) {
+  enum class Stall { NeverAnswers, AnswersInPart, StoppedAtSubmission };
+  struct Case {
+    const char* name;
+    Stall stall;
+    bool sigterm;
+    std::string_view message;
+  };
+  const std::vector<Case> cases = {
+      {"NeverAnswers", Stall::NeverAnswers, false, "Device timeout"},
+      {"AnswersInPart", Stall::AnswersInPart, false, "Device timeout"},
+      {"StoppedAtSubmission", Stall::StoppedAtSubmission, false, "Device I/O error"},
+      {"NeverAnswersThenSigterm", Stall::NeverAnswers, true, ""},
+      {"AnswersInPartThenSigterm", Stall::AnswersInPart, true, ""},
+      {"StoppedAtSubmissionThenSigterm", Stall::StoppedAtSubmission, true, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto dir = ScratchDir("stalled");
+    std::optional<StalledServer> stalled;
+    std::optional<CupsServer> server;
+    PtyOptions options;
+    if (c.stall == Stall::StoppedAtSubmission) {
+      server.emplace();
+      ASSERT_TRUE(server->running()) << server->failure();
+      options = PrintingTo(*server);
+    } else {
+      stalled.emplace(dir / "cups.sock",
+                      c.stall == Stall::NeverAnswers ? StalledServer::Answer::None : StalledServer::Answer::Part);
+      ASSERT_TRUE(stalled->listening());
+      options.environment = {"CUPS_SERVER=" + stalled->serverValue()};
+    }
+    PtySession session(options);
+    ToMenu(session);
+    OpenList(session, kMarkupOnCost);
+    if (c.stall == Stall::StoppedAtSubmission) {
+      TypeItem(session, kMarkupOnCost, {kWidget});
+      server->Pause();
+      AnswerAnother(session, kMarkupOnCost, "N");
+    }
+    const auto waitStart = Clock::now();
+    if (c.sigterm) {
+      std::this_thread::sleep_for(1500ms);  // well into the wait
+      ExpectEndBySignal(session, SIGTERM);
+    } else {
+      ExpectReport(session, c.message, kPatience + kSlack);
+      EXPECT_GE(Clock::now() - waitStart, kPatience - 1s) << "gave up before the stated time";
+    }
+    if (server) server->Resume();
+    std::filesystem::remove_all(dir);
+  }
+}
+
+// The printing library is loaded by the first list, not at start; where it cannot be loaded,
+// the printer is unavailable.
+TEST_F(PrintingTest, PrintingLibraryIsLoadedByTheFirstList) {
+  const auto mapsHoldCups = [](const PtySession& session) {
+    std::ifstream maps("/proc/" + std::to_string(session.pid()) + "/maps");
+    std::string text((std::istreambuf_iterator<char>(maps)), std::istreambuf_iterator<char>());
+    return text.find("libcups.so") != std::string::npos;
+  };
+  CupsServer server;
+  ASSERT_TRUE(server.running()) << server.failure();
+  {
+    PtySession session(PrintingTo(server));
+    ToMenu(session);
+    EXPECT_FALSE(mapsHoldCups(session)) << "libcups is loaded before anything is printed";
+    OpenList(session, kMarkupOnCost);
+    ASSERT_TRUE(WaitForLine(session, kMarkupOnCost.inputRows.front()));
+    EXPECT_TRUE(mapsHoldCups(session));
+    PrintItems(session, kMarkupOnCost, {{kWidget}});
+    ASSERT_TRUE(server.WaitForJobs(1, kJobWait));
+    QuitFromMenu(session);
+  }
+  // A libcups.so.2 that is no library, found first.
+  const auto dir = ScratchDir("nolibcups");
+  std::ofstream(dir / "libcups.so.2") << "not a library\n";
+  PtySession session(PrintingTo(server, {"LD_LIBRARY_PATH=" + dir.string()}));
+  ToMenu(session);
+  OpenList(session, kMarkupOnCost);
+  ExpectReportAfterReadyPrompt(session, "Device unavailable");
+  EXPECT_EQ(server.JobTitles().size(), 1u);
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -5,23 +5,36 @@
 
 #include <cups/cups.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "console/printer.hpp"
 #include "console/program_end.hpp"
 #include "platform/lpt1_printer.hpp"
 #include "support/cups_server.hpp"
 #include "support/skip_or_fail.hpp"
+#include "support/stalled_server.hpp"
 
 namespace {
 
 using console::PrinterFailure;
 using platform::CupsPrinter;
 using testing_support::CupsServer;
+
+std::optional<PrinterFailure> WriteAll(console::PrinterDevice& printer, std::string_view bytes) {
+  for (const char c : bytes) {
+    if (const auto failure = printer.Write(static_cast<std::uint8_t>(c))) return failure;
+  }
+  return std::nullopt;
+}
 
 class CupsPrinterTest : public ::testing::Test {
  protected:
@@ -30,13 +43,6 @@ class CupsPrinterTest : public ::testing::Test {
     server_.emplace();
     ASSERT_TRUE(server_->running()) << server_->failure();
     server_->UseInThisProcess();
-  }
-
-  static std::optional<PrinterFailure> WriteAll(console::PrinterDevice& printer, std::string_view bytes) {
-    for (const char c : bytes) {
-      if (const auto failure = printer.Write(static_cast<std::uint8_t>(c))) return failure;
-    }
-    return std::nullopt;
   }
 
   std::optional<CupsServer> server_;
@@ -130,19 +136,149 @@ TEST_F(CupsPrinterTest, StateReportedByThePrinterStopsTheNextList) {
   EXPECT_EQ(server_->Captured(), "LIST ONE\r\n");
 }
 
-// The server goes away during a list: the rest of the list cannot be sent (and the program
-// is not killed for writing to a closed socket), the job cannot be finished, and the next
-// list's job cannot be created.
+// The server goes away during a list: the list is kept whole while the user goes on, but it
+// cannot be submitted, and the next list finds no server to check the queue with.
 TEST_F(CupsPrinterTest, JobThatCannotBeFinishedOrCreatedIsAnIoError) {
   CupsPrinter printer;
   ASSERT_EQ(printer.Open(), std::nullopt);
   ASSERT_EQ(WriteAll(printer, "LIST ONE\r\n"), std::nullopt);
   server_.reset();
-  EXPECT_EQ(WriteAll(printer, std::string(100000, 'x')), PrinterFailure::DeviceIoError);
+  EXPECT_EQ(WriteAll(printer, std::string(100000, 'x')), std::nullopt);
   EXPECT_EQ(printer.EndJob(), PrinterFailure::DeviceIoError);
   EXPECT_EQ(printer.Write('L'), PrinterFailure::DeviceIoError);
   printer.Close();
 }
+
+// Nothing is held open while the user types: the server restarted in the middle of a list
+// loses nothing of it.
+TEST_F(CupsPrinterTest, ServerRestartedDuringAListLosesNothing) {
+  CupsPrinter printer;
+  ASSERT_EQ(printer.Open(), std::nullopt);
+  ASSERT_EQ(WriteAll(printer, "HEADING\r\n"), std::nullopt);
+  ASSERT_TRUE(server_->Restart()) << server_->failure();
+  ASSERT_EQ(WriteAll(printer, "ITEM\r\n"), std::nullopt);
+  ASSERT_EQ(printer.EndJob(), std::nullopt);
+  ASSERT_TRUE(server_->WaitForJobs(1));
+  EXPECT_EQ(server_->Captured(), "HEADING\r\nITEM\r\n");
+}
+
+// A queue that stops taking jobs after the list was started refuses the submission: an error,
+// never silence.
+TEST_F(CupsPrinterTest, RefusedSubmissionIsAnIoError) {
+  CupsPrinter printer;
+  ASSERT_EQ(printer.Open(), std::nullopt);
+  ASSERT_EQ(WriteAll(printer, "REFUSED\r\n"), std::nullopt);
+  ASSERT_TRUE(server_->SetAccepting(false));
+  EXPECT_EQ(printer.EndJob(), PrinterFailure::DeviceIoError);
+  EXPECT_EQ(server_->JobStates(), std::vector<int>{});
+}
+
+TEST_F(CupsPrinterTest, LibraryThatCannotBeLoadedIsUnavailable) {
+  CupsPrinter printer(CupsPrinter::Settings{.library = "libcups-not-here.so.2"});
+  EXPECT_EQ(printer.Open(), PrinterFailure::DeviceUnavailable);
+  EXPECT_EQ(printer.Write('X'), PrinterFailure::DeviceUnavailable);
+}
+
+// Servers that stop answering, with a short patience: each step gives up at its deadline with
+// its error, or at once for a termination signal, which stops the program as that signal does.
+class StalledCupsTest : public ::testing::Test {
+ protected:
+  static constexpr auto kPatience = std::chrono::milliseconds(1500);
+  static constexpr auto kSlack = std::chrono::milliseconds(1500);
+  using Clock = std::chrono::steady_clock;
+
+  void SetUp() override {
+    if (const auto missing = CupsServer::Missing())
+      return testing_support::SkipOrFailWhenMissing("a private CUPS server: " + *missing);
+    dir_ = std::filesystem::path(TALLY_BUILD_DIR) / "cups-servers";
+    std::filesystem::create_directories(dir_);
+  }
+
+  // A printer whose waits see `signal` pending from `after` on.
+  static CupsPrinter WithSignalAfter(int signal, std::chrono::milliseconds after) {
+    const auto from = Clock::now() + after;
+    return CupsPrinter(CupsPrinter::Settings{
+        .patience = kPatience, .pendingSignal = [signal, from] { return Clock::now() >= from ? signal : 0; }});
+  }
+
+  static int SignalOfStop(const std::function<void()>& step) {
+    try {
+      step();
+    } catch (const console::ProgramStop& stop) {
+      return stop.reason == console::ProgramStop::Reason::Signal ? stop.signal : -1;
+    }
+    return 0;
+  }
+
+  std::filesystem::path dir_;
+};
+
+TEST_F(StalledCupsTest, ServerThatDoesNotAnswerIsATimeoutOrASignal) {
+  for (const auto answer : {testing_support::StalledServer::Answer::None, testing_support::StalledServer::Answer::Part}) {
+    SCOPED_TRACE(answer == testing_support::StalledServer::Answer::None ? "never answers" : "answers in part");
+    testing_support::StalledServer stalled(dir_ / ("stalled-" + std::to_string(::getpid()) + ".sock"), answer);
+    ASSERT_TRUE(stalled.listening());
+    ::setenv("CUPS_SERVER", stalled.serverValue().c_str(), 1);
+    cupsSetServer(nullptr);
+    {
+      CupsPrinter printer(CupsPrinter::Settings{.patience = kPatience});
+      const auto start = Clock::now();
+      EXPECT_EQ(printer.Open(), PrinterFailure::DeviceTimeout);
+      EXPECT_GE(Clock::now() - start, kPatience);
+      EXPECT_LE(Clock::now() - start, kPatience + kSlack);
+    }
+    {
+      CupsPrinter printer = WithSignalAfter(SIGHUP, std::chrono::milliseconds(200));
+      const auto start = Clock::now();
+      EXPECT_EQ(SignalOfStop([&printer] { static_cast<void>(printer.Open()); }), SIGHUP);
+      // libcups waits one second for a "100 Continue" after each request, deaf to everything.
+      EXPECT_LE(Clock::now() - start, std::chrono::milliseconds(1400));
+    }
+    EXPECT_GE(stalled.requests(), 2);
+  }
+}
+
+// The server stopped while a list is submitted: an I/O error at the deadline; with a signal,
+// the program stops at once, and the list goes out on Close if the server can take it again.
+TEST_F(StalledCupsTest, ServerStoppedAtSubmission) {
+  CupsServer server;
+  ASSERT_TRUE(server.running()) << server.failure();
+  server.UseInThisProcess();
+  {
+    CupsPrinter printer(CupsPrinter::Settings{.patience = kPatience});
+    ASSERT_EQ(printer.Open(), std::nullopt);
+    ASSERT_EQ(WriteAll(printer, "STALLED\r\n"), std::nullopt);
+    server.Pause();
+    const auto start = Clock::now();
+    EXPECT_EQ(printer.EndJob(), PrinterFailure::DeviceIoError);
+    EXPECT_GE(Clock::now() - start, kPatience);
+    EXPECT_LE(Clock::now() - start, kPatience + kSlack);
+    server.Resume();
+  }
+  CupsServer fresh;
+  ASSERT_TRUE(fresh.running()) << fresh.failure();
+  fresh.UseInThisProcess();
+  auto pending = std::make_shared<int>(0);
+  CupsPrinter printer(CupsPrinter::Settings{.patience = kPatience, .pendingSignal = [pending] { return *pending; }});
+  ASSERT_EQ(printer.Open(), std::nullopt);
+  ASSERT_EQ(WriteAll(printer, "KEPT\r\n"), std::nullopt);
+  fresh.Pause();
+  *pending = SIGTERM;
+  auto start = Clock::now();
+  EXPECT_EQ(SignalOfStop([&printer] { static_cast<void>(printer.EndJob()); }), SIGTERM);
+  EXPECT_LE(Clock::now() - start, std::chrono::milliseconds(800));
+  fresh.Resume();
+  // The program ends by the signal, which is still pending: the list gets its last short chance.
+  start = Clock::now();
+  printer.Close();
+  EXPECT_LE(Clock::now() - start, CupsPrinter::kLastChance + std::chrono::milliseconds(300));
+  ASSERT_TRUE(fresh.WaitForJobs(1)) << "the list was lost though the server could take it";
+  EXPECT_EQ(fresh.Captured(), "KEPT\r\n");
+}
+
+}  // namespace
+
+namespace {
 
 TEST_F(CupsPrinterTest, NoServerOrNoSuchDestinationIsUnavailable) {
   const std::string nowhere = server_->serverValue() + ".missing";

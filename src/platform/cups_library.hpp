@@ -1,0 +1,51 @@
+#pragma once
+// libcups, loaded when the first CUPS job is made rather than at start: most runs never print,
+// and the library brings some thirty others with it. The functions the CUPS printer uses are
+// looked up once, each typed from the library's own header.
+#include <memory>
+
+#include <cups/cups.h>
+
+namespace platform {
+
+class CupsLibrary {
+  struct Loaded {
+    void* handle;
+  };
+
+ public:
+  static constexpr const char* kName = "libcups.so.2";
+
+  // The library with all its functions found; null when it cannot be loaded.
+  static std::unique_ptr<const CupsLibrary> Load(const char* name = kName);
+  explicit CupsLibrary(Loaded loaded) : handle_(loaded.handle) {}  // by Load only
+  ~CupsLibrary();
+  CupsLibrary(const CupsLibrary&) = delete;
+  CupsLibrary& operator=(const CupsLibrary&) = delete;
+
+  decltype(&::cupsServer) cupsServer = nullptr;
+  decltype(&::ippPort) ippPort = nullptr;
+  decltype(&::cupsEncryption) cupsEncryption = nullptr;
+  decltype(&::httpConnect2) httpConnect2 = nullptr;
+  decltype(&::httpSetTimeout) httpSetTimeout = nullptr;
+  decltype(&::httpClose) httpClose = nullptr;
+  decltype(&::cupsGetNamedDest) cupsGetNamedDest = nullptr;
+  decltype(&::cupsFreeDests) cupsFreeDests = nullptr;
+  decltype(&::cupsGetOption) cupsGetOption = nullptr;
+  decltype(&::cupsAddOption) cupsAddOption = nullptr;
+  decltype(&::cupsFreeOptions) cupsFreeOptions = nullptr;
+  decltype(&::cupsCopyDestInfo) cupsCopyDestInfo = nullptr;
+  decltype(&::cupsFreeDestInfo) cupsFreeDestInfo = nullptr;
+  decltype(&::cupsCreateDestJob) cupsCreateDestJob = nullptr;
+  decltype(&::cupsStartDestDocument) cupsStartDestDocument = nullptr;
+  decltype(&::cupsWriteRequestData) cupsWriteRequestData = nullptr;
+  decltype(&::cupsFinishDestDocument) cupsFinishDestDocument = nullptr;
+  decltype(&::cupsCancelDestJob) cupsCancelDestJob = nullptr;
+
+ private:
+  bool Bind();
+
+  void* handle_;
+};
+
+}  // namespace platform
