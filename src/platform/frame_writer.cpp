@@ -176,7 +176,9 @@ bool StaysOnTheWay(const FramePlan& plan, ScreenPos from, ScreenPos wait) {
   const auto shown = [](int column) { return std::min(column, kColumns); };
   const int left = std::min(shown(from.column), wait.column);
   const int right = std::max(shown(from.column), wait.column);
-  const auto onTheWay = [&](ScreenPos p) { return p.row == wait.row && shown(p.column) >= left && shown(p.column) <= right; };
+  const auto onTheWay = [&](ScreenPos p) {
+    return p.row == wait.row && shown(p.column) >= left && shown(p.column) <= right;
+  };
   return std::all_of(plan.ops.begin(), plan.ops.end(), [&](const Op& op) {
     switch (op.kind) {
       case Op::Kind::Move: return onTheWay(op.to);

@@ -58,7 +58,9 @@ sequences::RunForm BestRunForm(std::uint8_t character, int count, int lastColumn
   using sequences::RunForm;
   const RunForm repeat = lastColumn == kColumns - 1 ? RunForm::RepeatThenGlyph : RunForm::Repeat;
   if (!repeatAvailable) return RunForm::Glyphs;
-  const auto cost = [&](RunForm form) { return CountOf([&](auto& out) { sequences::Glyphs(out, character, count, form); }); };
+  const auto cost = [&](RunForm form) {
+    return CountOf([&](auto& out) { sequences::Glyphs(out, character, count, form); });
+  };
   return cost(repeat) < cost(RunForm::Glyphs) ? repeat : RunForm::Glyphs;
 }
 
