@@ -11,7 +11,7 @@ PREFIX ?= /usr/local
 FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
 
-BUILD_PACKAGES = cmake g++ make pkg-config libcups2-dev googletest libgtest-dev libbenchmark-dev libvterm-dev
+BUILD_PACKAGES = cmake g++ make pkg-config libcups2-dev googletest libgtest-dev libbenchmark-dev libvterm-dev libncurses-dev
 TEST_PACKAGES = $(BUILD_PACKAGES) cups cups-client cups-bsd cups-daemon dpkg-dev man-db locales valgrind
 FUZZ_PACKAGES = $(BUILD_PACKAGES) clang libclang-rt-14-dev
 

@@ -96,14 +96,24 @@ void PlanCells(const KnownTerminal& known, const Frame& frame, const FrameReques
   }
 }
 
+}  // namespace
+
+Started AfterStart(const FramePlan& plan, const KnownTerminal& known, const TerminalModes& modes,
+                   const WriterSettings& settings) {
+  Started started{known, modes, 0};
+  ByteCount count;
+  Start(count, plan, settings, started.known, started.modes);
+  started.bytes = count.bytes;
+  return started;
+}
+
+namespace {
+
 // A plan that starts as `start` says, costed on a copy of what the terminal shows.
 FramePlan Candidate(FramePlan start, const KnownTerminal& known, const Frame& frame, const FrameRequest& request) {
-  KnownTerminal image = known;
-  TerminalModes modes = request.modes;
-  ByteCount count;
-  Start(count, start, request.settings, image, modes);
-  start.bytes = count.bytes;
-  PlanCells(image, frame, request, start);
+  const Started started = AfterStart(start, known, request.modes, request.settings);
+  start.bytes = started.bytes;
+  PlanCells(started.known, frame, request, start);
   return start;
 }
 

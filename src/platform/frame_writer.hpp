@@ -49,6 +49,15 @@ struct FrameRequest {
 
 FramePlan PlanFrame(const KnownTerminal& known, const console::Frame& frame, const FrameRequest& request);
 
+// What the terminal shows after a plan's start (its scroll or clear), and what the start costs.
+struct Started {
+  KnownTerminal known;
+  TerminalModes modes;
+  std::size_t bytes = 0;
+};
+Started AfterStart(const FramePlan& plan, const KnownTerminal& known, const TerminalModes& modes,
+                   const WriterSettings& settings);
+
 // Sends the plan and records what the terminal then shows.
 void WriteFrame(const FramePlan& plan, const console::Frame& frame, const WriterSettings& settings, std::string& out,
                 KnownTerminal& known, TerminalModes& modes);

@@ -39,38 +39,59 @@ struct Ending {
 
 class Planner {
  public:
-  Planner(const Damage& damage, const Frame& frame, int row, PenAndCursor before, std::optional<ScreenPos> next,
-          const WriterSettings& settings)
-      : damage_(damage), frame_(frame), row_(row), before_(before), next_(next), settings_(settings) {
-    pens_.push_back(before.pen);
+  // Pen slot 0 is the first start's pen; every start's pen and every attribute of the row has one.
+  Planner(const Damage& damage, const Frame& frame, int row, const std::vector<RowStart>& starts,
+          std::optional<ScreenPos> next, bool everyEnding, const WriterSettings& settings)
+      : damage_(damage),
+        frame_(frame),
+        row_(row),
+        starts_(starts),
+        next_(next),
+        everyEnding_(everyEnding),
+        settings_(settings) {
+    unknownSlot_ = -1;
     slotOf_.fill(-1);
-    for (int column = 1; column <= kColumns; ++column) {
-      const std::uint8_t attribute = frame.at(row, column).attribute;
-      if (slotOf_[attribute] < 0 && before.pen != attribute) {
-        slotOf_[attribute] = static_cast<int>(pens_.size());
-        pens_.push_back(attribute);
-      }
-    }
-    if (before.pen) slotOf_[*before.pen] = 0;
+    for (const RowStart& start : starts) AddPen(start.state.pen);
+    for (int column = 1; column <= kColumns; ++column) AddPen(frame.at(row, column).attribute);
     states_.resize(static_cast<std::size_t>((kPastTheEdge + 1) * Slots()));
   }
 
-  RowPlan Plan() {
+  // Fills in the cheapest way to every state of the row.
+  void Search() {
     const int first = damage_.First(row_);
-    if (first == 0) return {{}, 0, before_};
     // Onto the row: at its first change, or where the cursor already stands on it, or at its
     // start (a carriage return), writing the cells between again where that is cheaper.
-    Relax(Index(first, 0), MoveCost(before_.cursor, At(first)), -1, Step::Enter, 0);
-    if (before_.cursor.row == row_ && before_.cursor.column >= 1 && before_.cursor.column < first)
-      Relax(Index(before_.cursor.column, 0), 0, -1, Step::Enter, 0);
-    if (first > 1) Relax(Index(1, 0), MoveCost(before_.cursor, At(1)), -1, Step::Enter, 0);
-
+    for (const RowStart& start : starts_) {
+      const int slot = SlotFor(start.state.pen);
+      const ScreenPos from = start.state.cursor;
+      Relax(Index(first, slot), start.cost + MoveCost(from, At(first)), -1, Step::Enter, 0);
+      if (from.row == row_ && from.column >= 1 && from.column < first)
+        Relax(Index(from.column, slot), start.cost, -1, Step::Enter, 0);
+      if (first > 1) Relax(Index(1, slot), start.cost + MoveCost(from, At(1)), -1, Step::Enter, 0);
+    }
     for (int column = 1; column <= kPastTheEdge; ++column)
       for (int slot = 0; slot < Slots(); ++slot) Expand(column, slot);
+  }
+
+  RowPlan Plan() {
+    if (damage_.First(row_) == 0) return {{}, 0, starts_.front().state};
+    Search();
     return Build();
   }
 
+  std::vector<RowStart> Endings() {
+    if (damage_.First(row_) == 0) return starts_;
+    Search();
+    return endings_;
+  }
+
  private:
+  void AddPen(std::optional<std::uint8_t> pen) {
+    if (SlotFor(pen) >= 0) return;
+    (pen ? slotOf_[*pen] : unknownSlot_) = static_cast<int>(pens_.size());
+    pens_.push_back(pen);
+  }
+  int SlotFor(std::optional<std::uint8_t> pen) const { return pen ? slotOf_[*pen] : unknownSlot_; }
   int Slots() const { return static_cast<int>(pens_.size()); }
   int Index(int column, int slot) const { return column * Slots() + slot; }
   int ColumnOf(int index) const { return index / Slots(); }
@@ -82,8 +103,19 @@ class Planner {
     State& s = states_[static_cast<std::size_t>(index)];
     if (cost < s.cost) s = {cost, previous, step, count};
   }
+  // The row ends in `state`, or by an erase from its place. `cost` includes the way on to `next`.
   void End(std::size_t cost, int state, int eraseCount) {
     if (cost < ending_.cost) ending_ = {cost, state, eraseCount};
+    if (!everyEnding_) return;
+    const std::optional<std::uint8_t> pen = eraseCount > 0 ? std::optional(frame_.at(row_, ColumnOf(state)).attribute)
+                                                           : pens_[static_cast<std::size_t>(SlotOf(state))];
+    const PenAndCursor after{At(ColumnOf(state)), pen};
+    for (RowStart& ending : endings_)
+      if (ending.state.cursor == after.cursor && ending.state.pen == after.pen) {
+        ending.cost = std::min(ending.cost, cost);
+        return;
+      }
+    endings_.push_back({after, cost});
   }
 
   void Expand(int column, int slot) {
@@ -132,7 +164,7 @@ class Planner {
       path.push_back(index);
     std::reverse(path.begin(), path.end());
     RowPlan plan;
-    PenAndCursor now = before_;
+    PenAndCursor now = starts_.front().state;
     const auto add = [&](const Op& op) {
       plan.bytes += OpCost(op, frame_, now.pen, settings_);
       plan.ops.push_back(op);
@@ -181,20 +213,29 @@ class Planner {
   const Damage& damage_;
   const Frame& frame_;
   int row_;
-  PenAndCursor before_;
+  const std::vector<RowStart>& starts_;
   std::optional<ScreenPos> next_;
+  bool everyEnding_;
   const WriterSettings& settings_;
-  std::vector<std::optional<std::uint8_t>> pens_;  // slot 0: the pen at the start
+  std::vector<std::optional<std::uint8_t>> pens_;
   std::array<int, 256> slotOf_{};
+  int unknownSlot_;  // the slot of a pen not known
   std::vector<State> states_;
   Ending ending_;
+  std::vector<RowStart> endings_;  // with `everyEnding_`
 };
 
 }  // namespace
 
 RowPlan PlanRow(const Damage& damage, const Frame& frame, int row, PenAndCursor before, std::optional<ScreenPos> next,
                 const WriterSettings& settings) {
-  return Planner(damage, frame, row, before, next, settings).Plan();
+  const std::vector<RowStart> starts{{before, 0}};
+  return Planner(damage, frame, row, starts, next, false, settings).Plan();
+}
+
+std::vector<RowStart> RowEndings(const Damage& damage, const Frame& frame, int row, const std::vector<RowStart>& starts,
+                                 const WriterSettings& settings) {
+  return Planner(damage, frame, row, starts, std::nullopt, true, settings).Endings();
 }
 
 std::size_t OpCost(const Op& op, const Frame& frame, std::optional<std::uint8_t> pen, const WriterSettings& settings) {

@@ -57,6 +57,18 @@ struct RowPlan {
 RowPlan PlanRow(const Damage& damage, const console::Frame& frame, int row, PenAndCursor before,
                 std::optional<ScreenPos> next, const WriterSettings& settings);
 
+// A state the row may be started from, at a cost already spent.
+struct RowStart {
+  PenAndCursor state;
+  std::size_t cost = 0;
+};
+
+// Every way the row's changes can end, from any of the starts: for each place of the cursor and
+// pen afterwards, the least it costs (the start's cost included). A search over whole frames
+// chains these from row to row.
+std::vector<RowStart> RowEndings(const Damage& damage, const console::Frame& frame, int row,
+                                 const std::vector<RowStart>& starts, const WriterSettings& settings);
+
 // What one step costs.
 std::size_t OpCost(const Op& op, const console::Frame& frame, std::optional<std::uint8_t> pen,
                    const WriterSettings& settings);
