@@ -96,6 +96,14 @@ void PlanCells(const KnownTerminal& known, const Frame& frame, const FrameReques
   }
 }
 
+// A plan that starts as `start` says, costed on a copy of what the terminal shows.
+FramePlan Candidate(FramePlan start, const KnownTerminal& known, const Frame& frame, const FrameRequest& request) {
+  const Started started = AfterStart(start, known, request.modes, request.settings);
+  start.bytes = started.bytes;
+  PlanCells(started.known, frame, request, start);
+  return start;
+}
+
 }  // namespace
 
 Started AfterStart(const FramePlan& plan, const KnownTerminal& known, const TerminalModes& modes,
@@ -106,18 +114,6 @@ Started AfterStart(const FramePlan& plan, const KnownTerminal& known, const Term
   started.bytes = count.bytes;
   return started;
 }
-
-namespace {
-
-// A plan that starts as `start` says, costed on a copy of what the terminal shows.
-FramePlan Candidate(FramePlan start, const KnownTerminal& known, const Frame& frame, const FrameRequest& request) {
-  const Started started = AfterStart(start, known, request.modes, request.settings);
-  start.bytes = started.bytes;
-  PlanCells(started.known, frame, request, start);
-  return start;
-}
-
-}  // namespace
 
 FramePlan PlanFrame(const KnownTerminal& known, const Frame& frame, const FrameRequest& request) {
   const std::optional<std::uint8_t> blank = CommonestBlank(frame);

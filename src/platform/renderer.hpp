@@ -1,9 +1,8 @@
 #pragma once
 // The screen on an xterm-compatible terminal: each frame is compared with the one the terminal
-// shows, and only what changed goes out, as one write, with short cursor moves. Glyphs are the
-// UTF-8 forms of their code-page-437 characters, so no cell ever sends a control byte.
-#include <array>
-#include <cstdint>
+// shows (screen_damage), and only what changed goes out, in the fewest bytes the frame writer
+// finds (frame_writer, row_plan), as one write. Glyphs are the UTF-8 forms of their
+// code-page-437 characters, so no cell ever sends a control byte.
 #include <optional>
 #include <string>
 #include <string_view>
