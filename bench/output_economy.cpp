@@ -1,35 +1,46 @@
 // Bytes the program writes to the terminal, through the real renderer, for each screen and for
-// the everyday small changes, against two yardsticks computed here from the same frames:
+// the everyday small changes, with REP on and off, against yardsticks computed from the same
+// frames in the same run:
 //
 //   naive     every cell drawn from scratch: a cursor position, a full colour and the glyph
 //             for each of the 2000 cells (and the same cursor handling as the program);
-//   shortest  a careful encoder working from exactly what the terminal shows: either the cells
-//             that differ, or one clear of the whole screen in its commonest blank colour and
-//             then the cells that differ from that; each run of cells reached by the shortest
-//             cursor move (CUP, CR, CR LF, LF, CUF/CUB, CHA, CUD/CUU, VPA) or by writing the
-//             few unchanged cells between again when that is shorter; a colour change carrying
-//             only the parts that change, once per run of equal attributes; the glyph bytes;
-//             and a blank tail of one colour as erase-to-end-of-line when that is shorter; a
-//             scroll of the text window as the terminal's own scrolling when that keeps cells.
+//   shortest  the shortest encoding with the renderer's own costs (a cursor move, a colour
+//             change, a run of one glyph, with REP where the terminal has it, an erase): the
+//             frame over what the terminal shows, after the terminal's own scroll of the text
+//             window, or on a screen cleared in its commonest blank colour, each searched over
+//             the whole frame (every way a row can end is carried into the next row), with the
+//             same cursor handling as the program;
+//   ncurses   ncurses (TERM=xterm-256color, its 16 colours) painting the screen of every wait
+//             in an 80x25 pseudo-terminal, one refresh each; its start (smcup, clear) apart,
+//             its end (endwin) with the quit;
+//   plain     for a screen's first draw on a fresh terminal: the glyphs, a colour change at
+//             each change of attribute, one move per run of non-blank cells and an erase per
+//             blank tail.
 //
 // A screen's first draw is measured twice: as the program draws it over the screen before, and
-// on a fresh terminal. Prints the figures for both colour modes; asserts nothing.
+// on a fresh terminal. Asserts nothing.
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
 
+#include <unistd.h>
+
 #include "console/console.hpp"
+#include "curses/frames_file.hpp"
 #include "platform/cp437.hpp"
+#include "platform/frame_writer.hpp"
 #include "platform/renderer.hpp"
+#include "platform/screen_damage.hpp"
 #include "pricing/flow.hpp"
 #include "support/doubles.hpp"
+#include "support/pty_session.hpp"
 
 namespace {
 
@@ -40,296 +51,188 @@ using console::kColumns;
 using console::kRows;
 using console::kTextWindowBottom;
 using platform::ColorMode;
+using platform::FramePlan;
+using platform::ScreenPos;
+using platform::WriterSettings;
 
 // ---------------------------------------------------------------------------------------------
 // The yardsticks.
 
+std::size_t GlyphBytes(const Cell& cell) { return platform::Cp437Glyph(cell.character).size(); }
+constexpr std::size_t kCursorToggle = platform::sequences::kHideCursor.size();
+ScreenPos WaitingAt(const Frame& frame) { return {frame.cursorRow, std::min(frame.cursorColumn, kColumns)}; }
+
 std::size_t Digits(int n) { return std::to_string(n).size(); }
 
-// The bytes of one colour of an SGR parameter list: 30-37/90-97/40-47, or 38;2;r;g;b.
-std::size_t ColorBytes(ColorMode mode, int color) {
-  if (mode == ColorMode::Ansi16) return 2;
-  static constexpr std::array<std::array<int, 3>, 16> kVga{{{0, 0, 0},       {0, 0, 170},    {0, 170, 0},
-                                                             {0, 170, 170},   {170, 0, 0},    {170, 0, 170},
-                                                             {170, 85, 0},    {170, 170, 170}, {85, 85, 85},
-                                                             {85, 85, 255},   {85, 255, 85},  {85, 255, 255},
-                                                             {255, 85, 85},   {255, 85, 255}, {255, 255, 85},
-                                                             {255, 255, 255}}};
-  const auto& rgb = kVga[static_cast<std::size_t>(color)];
-  return 5 + Digits(rgb[0]) + 1 + Digits(rgb[1]) + 1 + Digits(rgb[2]);
-}
-
-// An SGR from the pen `from` (none: unknown) to `to`, with only the parts that change.
-std::size_t SgrBytes(ColorMode mode, std::optional<std::uint8_t> from, std::uint8_t to) {
-  if (from == to) return 0;
-  std::size_t parts = 0, bytes = 3;  // ESC [ ... m
-  const auto part = [&](std::size_t n) { bytes += n + (parts++ > 0 ? 1 : 0); };
-  if (!from || (*from & 0x0F) != (to & 0x0F)) part(ColorBytes(mode, to & 0x0F));
-  if (!from || (*from & 0x70) != (to & 0x70)) part(ColorBytes(mode, (to >> 4) & 7));
-  if (!from || (*from & 0x80) != (to & 0x80)) part((to & 0x80) != 0 ? 1 : 2);
+// Every cell from scratch: a full position (CSI row ; column H), a full colour and the glyph;
+// then the cursor.
+std::size_t Naive(const Frame& frame, ColorMode mode) {
+  std::size_t bytes = kCursorToggle;  // the cursor hidden while drawing
+  for (int r = 1; r <= kRows; ++r)
+    for (int c = 1; c <= kColumns; ++c)
+      bytes += 4 + Digits(r) + Digits(c) + platform::PenCost(mode, std::nullopt, frame.at(r, c).attribute) +
+               GlyphBytes(frame.at(r, c));
+  if (frame.cursorShown)
+    bytes += 4 + Digits(frame.cursorRow) + Digits(std::min(frame.cursorColumn, kColumns)) +
+             platform::CursorShapeSequence(platform::CursorStyle::Decscusr, frame.cursorShape).size() + kCursorToggle;
   return bytes;
 }
 
-std::size_t CupBytes(int row, int column) {
-  if (column == 1) return row == 1 ? 3 : 3 + Digits(row);
-  return 4 + (row == 1 ? 0 : Digits(row)) + Digits(column);
-}
-
-std::size_t RelativeBytes(int n) { return n == 1 ? 3 : 3 + Digits(n); }  // CUF, CUB, CUD, CUU
-
-// The shortest move from (row, column) — 0 where unknown; column 81 is past the edge, where
-// only absolute moves and CR are sure — to (toRow, toColumn).
-std::size_t MoveBytes(int row, int column, int toRow, int toColumn) {
-  if (row == toRow && column == toColumn) return 0;
-  std::size_t best = CupBytes(toRow, toColumn);
-  if (row == 0) return best;
-  const bool columnSure = column >= 1 && column <= kColumns;
-  const std::size_t cha = 3 + (toColumn == 1 ? 0 : Digits(toColumn));
-  std::size_t toColumnBytes = cha;  // the column part of a move that first fixes the row
-  if (toColumn == 1) toColumnBytes = 1;  // CR
-  if (row == toRow) {
-    best = std::min(best, toColumnBytes);
-    if (columnSure) best = std::min(best, RelativeBytes(std::abs(toColumn - column)));
-    return best;
-  }
-  // Fix the row (LF above the window's bottom never scrolls; CUD/CUU/VPA never do), then the column.
-  // (A move down from the window stops at its bottom margin: the key line is reached otherwise.)
-  std::size_t rowBytes = 3 + Digits(toRow);  // VPA
-  if (toRow <= kTextWindowBottom || row > kTextWindowBottom)
-    rowBytes = std::min(rowBytes, RelativeBytes(toRow > row ? toRow - row : row - toRow));
-  if (toRow == row + 1 && row < kTextWindowBottom) rowBytes = 1;  // LF
-  std::size_t columnBytes = toColumnBytes;
-  if (columnSure && column == toColumn) columnBytes = 0;
-  if (columnSure && column != toColumn) columnBytes = std::min(columnBytes, RelativeBytes(std::abs(toColumn - column)));
-  return std::min(best, rowBytes + columnBytes);
-}
-
-bool Blank(const Cell& cell) { return cell.character == ' ' || cell.character == 0 || cell.character == 255; }
-
-std::size_t GlyphBytes(const Cell& cell) { return platform::Cp437Glyph(cell.character).size(); }
-
-// What the careful encoder knows of the terminal.
-struct Terminal {
-  std::array<std::optional<Cell>, kRows * kColumns> cells{};
+// The plain count for a screen drawn from scratch (see above). It has no clear of the whole
+// screen, and takes the blanks between the runs as already there for nothing.
+std::size_t PlainCount(const Frame& frame, ColorMode mode) {
+  std::size_t bytes = kCursorToggle;
   std::optional<std::uint8_t> pen;
-  int row = 0, column = 0;
-  bool cursorVisible = true;
-  std::optional<console::CursorShape> shape;
-  std::optional<Cell>& at(int r, int c) { return cells[static_cast<std::size_t>((r - 1) * kColumns + c - 1)]; }
-};
+  ScreenPos at;
+  for (int r = 1; r <= kRows; ++r) {
+    int last = kColumns;
+    while (last >= 1 && platform::IsBlank(frame.at(r, last))) --last;
+    for (int c = 1; c <= last; ++c) {
+      const Cell& cell = frame.at(r, c);
+      if (platform::IsBlank(cell)) continue;
+      if (c == 1 || platform::IsBlank(frame.at(r, c - 1))) bytes += platform::MoveCost(at, {r, c});
+      bytes += platform::PenCost(mode, pen, cell.attribute) + GlyphBytes(cell);
+      pen = cell.attribute;
+      at = {r, c + 1};
+    }
+    if (last < kColumns) {
+      if (last == 0) bytes += platform::MoveCost(at, {r, 1});
+      const std::uint8_t tail = frame.at(r, last + 1).attribute;
+      const auto withTail = static_cast<std::uint8_t>((pen.value_or(tail) & 0x8F) | (tail & 0x70));
+      bytes += platform::PenCost(mode, pen, withTail) + 3;  // EL
+      pen = withTail;
+      at = {r, last + 1};
+    }
+  }
+  if (frame.cursorShown)
+    bytes += platform::MoveCost(at, WaitingAt(frame)) +
+             platform::CursorShapeSequence(platform::CursorStyle::Decscusr, frame.cursorShape).size() + kCursorToggle;
+  return bytes;
+}
 
+// The shortest encoding, following the run frame by frame so that it always knows what the
+// terminal shows.
 class Shortest {
  public:
-  explicit Shortest(ColorMode mode) : mode_(mode) {}
+  explicit Shortest(WriterSettings settings) : settings_(settings) {}
 
-  // The bytes of the change to `frame` (after `scrolls` scrolls of the text window).
   std::size_t Draw(const Frame& frame, int scrolls) {
-    std::vector<Terminal> candidates{terminal_};
-    std::vector<std::size_t> costs{0};
-    if (scrolls > 0 && scrolls < kTextWindowBottom && terminal_.row != 0) {
-      Terminal t = terminal_;
-      for (int r = 1; r <= kTextWindowBottom; ++r)
-        for (int c = 1; c <= kColumns; ++c)
-          t.at(r, c) = r + scrolls <= kTextWindowBottom ? t.at(r + scrolls, c) : std::nullopt;
-      const std::size_t move = MoveBytes(t.row, t.column, kTextWindowBottom, 1);
-      t.row = kTextWindowBottom;
-      t.column = 1;
-      candidates.push_back(t);
-      costs.push_back(move + static_cast<std::size_t>(scrolls));
-    }
-    if (const auto clear = CommonestBlank(frame)) {
-      Terminal t = terminal_;
-      const std::size_t cost = SgrBytes(mode_, t.pen, *clear) + 4;  // ESC [ 2 J
-      t.pen = *clear;
-      for (auto& cell : t.cells) cell = Cell{' ', *clear};
-      candidates.push_back(t);
-      costs.push_back(cost);
-    }
-    std::size_t best = SIZE_MAX;
-    Terminal chosen;
-    for (std::size_t i = 0; i < candidates.size(); ++i) {
-      Terminal t = candidates[i];
-      const std::size_t cost = costs[i] + Cells(t, frame, 1);
-      if (cost < best) {
-        best = cost;
-        chosen = t;
+    const std::optional<std::uint8_t> blank = platform::CommonestBlank(frame);
+    std::vector<FramePlan> starts;
+    if (!last_) {
+      FramePlan first;
+      first.fromScratch = true;
+      first.start = blank ? FramePlan::Start::Cleared : FramePlan::Start::Reset;
+      first.blank = blank.value_or(0);
+      starts.push_back(first);
+    } else {
+      starts.emplace_back();
+      if (scrolls > 0 && scrolls < kTextWindowBottom) {
+        starts.emplace_back();
+        starts.back().start = FramePlan::Start::Scrolled;
+        starts.back().scrolls = scrolls;
+      }
+      if (blank) {
+        starts.emplace_back();
+        starts.back().start = FramePlan::Start::Cleared;
+        starts.back().blank = *blank;
       }
     }
-    const bool drew = best > 0;
-    best += Cursor(chosen, frame, drew);
-    terminal_ = chosen;
+    std::size_t best = SIZE_MAX;
+    Outcome chosen;
+    for (const FramePlan& start : starts) {
+      const platform::Started started =
+          platform::AfterStart(start, last_ ? known_ : platform::KnownTerminal{}, modes_, settings_);
+      const platform::Damage damage(started.known, frame);
+      std::vector<platform::RowStart> states{{{started.known.cursor, started.known.pen}, started.bytes}};
+      for (int row = 1; row <= kRows; ++row) {
+        if (!damage.RowDamaged(row)) continue;
+        states = platform::RowEndings(damage, frame, row, states, settings_);
+        // The cheapest few ways on: a move or a colour change costs at most some tens of bytes.
+        std::sort(states.begin(), states.end(), [](const auto& a, const auto& b) { return a.cost < b.cost; });
+        if (states.size() > 24) states.resize(24);
+      }
+      const bool drew = start.start != FramePlan::Start::AsShown || !damage.empty();
+      const bool hide = drew && !OnTheWay(start, damage, started.known.cursor, frame);
+      for (const platform::RowStart& state : states) {
+        Outcome outcome{state.state, started.modes, cursorVisible_, shape_};
+        const std::size_t total = state.cost + Cursor(outcome, frame, hide);
+        if (total < best) {
+          best = total;
+          chosen = outcome;
+        }
+      }
+    }
+    for (int row = 1; row <= kRows; ++row)
+      for (int column = 1; column <= kColumns; ++column) known_.at(row, column) = {frame.at(row, column), true};
+    known_.cursor = chosen.state.cursor;
+    known_.pen = chosen.state.pen;
+    modes_ = chosen.modes;
+    cursorVisible_ = chosen.cursorVisible;
+    shape_ = chosen.shape;
     last_ = frame;
     return best;
   }
 
  private:
-  std::optional<std::uint8_t> CommonestBlank(const Frame& frame) const {
-    std::map<std::uint8_t, int> counts;
-    for (const Cell& cell : frame.cells)
-      if (Blank(cell) && (cell.attribute & 0x80) == 0) ++counts[cell.attribute];
-    if (counts.empty()) return std::nullopt;
-    return std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
-  }
+  struct Outcome {
+    platform::PenAndCursor state;
+    platform::TerminalModes modes;
+    bool cursorVisible = true;
+    std::optional<console::CursorShape> shape;
+  };
 
-  static bool Shows(Terminal& t, const Frame& frame, int r, int c) {
-    const auto& known = t.at(r, c);
-    if (!known) return false;
-    const Cell& want = frame.at(r, c);
-    return known->attribute == want.attribute && (*known == want || (Blank(*known) && Blank(want)));
-  }
-
-  // The bytes that reach cell (r, c): a move, or the unchanged cells between written again.
-  static std::size_t Reach(Terminal& t, const Frame& frame, int r, int c) {
-    std::size_t reach = MoveBytes(t.row, t.column, r, c);
-    if (t.row == r && t.column >= 1 && t.column < c) {
-      std::size_t again = 0;
-      bool possible = true;
-      for (int k = t.column; possible && k < c; ++k) {
-        possible = Shows(t, frame, r, k) && frame.at(r, k).attribute == t.pen;
-        again += GlyphBytes(frame.at(r, k));
-      }
-      if (possible) reach = std::min(reach, again);
-    }
-    return reach;
-  }
-
-  // The cells of rows `fromRow` to 25 that differ, written run by run.
-  std::size_t Cells(Terminal& t, const Frame& frame, int fromRow) {
-    std::size_t bytes = 0;
-    for (int r = fromRow; r <= kRows; ++r) {
-      for (int c = 1; c <= kColumns; ++c) {
-        if (Shows(t, frame, r, c)) continue;
-        const std::size_t reach = Reach(t, frame, r, c);
-        // A blank tail of one colour: erase to the end of the line, or write on.
-        const std::uint8_t attribute = frame.at(r, c).attribute;
-        bool tail = (attribute & 0x80) == 0;
-        for (int k = c; tail && k <= kColumns; ++k)
-          tail = Blank(frame.at(r, k)) && frame.at(r, k).attribute == attribute;
-        if (tail) {
-          Terminal erased = t;
-          const std::size_t erase = reach + SgrBytes(mode_, t.pen, attribute) + 3;
-          erased.pen = attribute;
-          erased.row = r;
-          erased.column = c;
-          for (int k = c; k <= kColumns; ++k) erased.at(r, k) = frame.at(r, k);
-          Terminal written = t;
-          const std::size_t write = WriteRest(written, frame, r, c);
-          if (erase <= write) {
-            t = erased;
-            bytes += erase;
-          } else {
-            t = written;
-            bytes += write;
-          }
-          break;
-        }
-        bytes += reach + SgrBytes(mode_, t.pen, attribute) + GlyphBytes(frame.at(r, c));
-        t.pen = attribute;
-        t.at(r, c) = frame.at(r, c);
-        t.row = r;
-        t.column = c + 1;
-      }
-    }
-    return bytes;
-  }
-
-  // The differing cells of row r from column c on, one by one, as above but without erasing.
-  std::size_t WriteRest(Terminal& t, const Frame& frame, int r, int c) {
-    std::size_t bytes = 0;
-    for (; c <= kColumns; ++c) {
-      if (Shows(t, frame, r, c)) continue;
-      const std::size_t reach = Reach(t, frame, r, c);
-      const std::uint8_t attribute = frame.at(r, c).attribute;
-      bytes += reach + SgrBytes(mode_, t.pen, attribute) + GlyphBytes(frame.at(r, c));
-      t.pen = attribute;
-      t.at(r, c) = frame.at(r, c);
-      t.row = r;
-      t.column = c + 1;
-    }
-    return bytes;
+  // As the program keeps the cursor shown: only the cursor's row changes, between its place and
+  // where it waits.
+  static bool OnTheWay(const FramePlan& start, const platform::Damage& damage, ScreenPos from, const Frame& frame) {
+    if (start.start != FramePlan::Start::AsShown || !frame.cursorShown || !from.known()) return false;
+    const ScreenPos wait = WaitingAt(frame);
+    if (from.row != wait.row) return false;
+    for (int row = 1; row <= kRows; ++row)
+      if (row != wait.row && damage.RowDamaged(row)) return false;
+    const int left = std::min(std::min(from.column, kColumns), wait.column);
+    const int right = std::max(std::min(from.column, kColumns), wait.column);
+    return damage.First(wait.row) == 0 || (damage.First(wait.row) >= left && damage.Last(wait.row) <= right);
   }
 
   // Hiding the cursor before drawing, and placing, shaping and showing it after. As the
   // program does, a new input sets the pen to its prompt's colours, for the typing to come.
-  std::size_t Cursor(Terminal& t, const Frame& frame, bool drew) const {
+  std::size_t Cursor(Outcome& o, const Frame& frame, bool hide) const {
     std::size_t bytes = 0;
-    if (drew && t.cursorVisible) {
-      bytes += 6;
-      t.cursorVisible = false;
+    if (hide && o.cursorVisible) {
+      bytes += kCursorToggle;
+      o.cursorVisible = false;
     }
     if (!frame.cursorShown) {
-      if (t.cursorVisible) bytes += 6;
-      t.cursorVisible = false;
+      if (o.cursorVisible) bytes += kCursorToggle;
+      o.cursorVisible = false;
       return bytes;
     }
-    const int column = std::min(frame.cursorColumn, kColumns);
-    bytes += MoveBytes(t.row, t.column, frame.cursorRow, column);
-    t.row = frame.cursorRow;
-    t.column = column;
-    if (t.shape != frame.cursorShape) bytes += 5;
-    t.shape = frame.cursorShape;
+    const ScreenPos at = WaitingAt(frame);
+    bytes += platform::MoveCost(o.state.cursor, at);
+    o.state.cursor = at;
+    if (o.shape != frame.cursorShape)
+      bytes += platform::CursorShapeSequence(platform::CursorStyle::Decscusr, frame.cursorShape).size();
+    o.shape = frame.cursorShape;
     if (!last_ || !last_->cursorShown || last_->cursorRow != frame.cursorRow) {
-      const Cell& under = frame.at(frame.cursorRow, column);
-      if (!Blank(under)) {
-        bytes += SgrBytes(mode_, t.pen, under.attribute);
-        t.pen = under.attribute;
+      const Cell& under = frame.at(at.row, at.column);
+      if (!platform::IsBlank(under)) {
+        bytes += platform::PenCost(settings_.mode, o.state.pen, under.attribute);
+        o.state.pen = under.attribute;
       }
     }
-    if (!t.cursorVisible) bytes += 6;
-    t.cursorVisible = true;
+    if (!o.cursorVisible) bytes += kCursorToggle;
+    o.cursorVisible = true;
     return bytes;
   }
 
-  ColorMode mode_;
-  Terminal terminal_;
+  WriterSettings settings_;
+  platform::KnownTerminal known_;
+  platform::TerminalModes modes_;
+  bool cursorVisible_ = true;
+  std::optional<console::CursorShape> shape_;
   std::optional<Frame> last_;
 };
-
-// The plain count for a screen drawn from scratch: the glyph bytes of the non-blank cells, a
-// colour change at each change of attribute between them, one cursor move per run of non-blank
-// cells, and a colour change of the background and an erase to the end of the line for each
-// row's blank tail. It has no clear of the whole screen, and takes the blanks between the runs
-// as already there for nothing.
-std::size_t PlainCount(const Frame& frame, ColorMode mode) {
-  std::size_t bytes = 6;  // the cursor hidden while drawing
-  std::optional<std::uint8_t> pen;
-  int row = 0, column = 0;
-  for (int r = 1; r <= kRows; ++r) {
-    int last = kColumns;
-    while (last >= 1 && Blank(frame.at(r, last))) --last;
-    for (int c = 1; c <= last; ++c) {
-      const Cell& cell = frame.at(r, c);
-      if (Blank(cell)) continue;
-      if (c == 1 || Blank(frame.at(r, c - 1))) bytes += MoveBytes(row, column, r, c);
-      bytes += SgrBytes(mode, pen, cell.attribute) + GlyphBytes(cell);
-      pen = cell.attribute;
-      row = r;
-      column = c + 1;
-    }
-    if (last < kColumns) {
-      if (last == 0) bytes += MoveBytes(row, column, r, 1);
-      const std::uint8_t tail = frame.at(r, last + 1).attribute;
-      const std::uint8_t withTail = static_cast<std::uint8_t>((pen.value_or(tail) & 0x8F) | (tail & 0x70));
-      bytes += SgrBytes(mode, pen, withTail) + 3;
-      pen = withTail;
-      row = r;
-      column = last + 1;
-    }
-  }
-  if (frame.cursorShown) bytes += MoveBytes(row, column, frame.cursorRow, std::min(frame.cursorColumn, kColumns)) + 5 + 6;
-  return bytes;
-}
-
-// Every cell from scratch: a full position, a full colour and the glyph; then the cursor.
-std::size_t Naive(const Frame& frame, ColorMode mode) {
-  std::size_t bytes = 6;  // the cursor hidden while drawing
-  for (int r = 1; r <= kRows; ++r)
-    for (int c = 1; c <= kColumns; ++c)
-      bytes += 4 + Digits(r) + Digits(c) + SgrBytes(mode, std::nullopt, frame.at(r, c).attribute) +
-               GlyphBytes(frame.at(r, c));
-  if (frame.cursorShown) bytes += 4 + Digits(frame.cursorRow) + Digits(std::min(frame.cursorColumn, kColumns)) + 5 + 6;
-  return bytes;
-}
 
 // ---------------------------------------------------------------------------------------------
 // The program, run in-process through the real renderer.
@@ -413,22 +316,17 @@ class LabelledKeys final : public console::KeySource {
   std::deque<std::variant<Key, Label>> script_;
 };
 
-struct Figures {
-  std::string name;
-  std::size_t written, naive, shortest;
-  std::optional<std::size_t> freshWritten, freshShortest, plainCount;  // a screen's draw on a fresh terminal
+// One run of the program through the whole script.
+struct ProgramRun {
+  std::vector<Presented> frames;
+  std::vector<Wait> waits;  // the last: the end, after the terminal was given back
+  std::size_t restoreBytes = 0;
 };
 
-std::size_t FreshDraw(const Frame& frame, ColorMode mode) {
+ProgramRun RunProgram(const WriterSettings& settings) {
   RecordingSink sink;
-  platform::Renderer renderer(sink, mode);
-  renderer.Present(frame);
-  return sink.written.size();
-}
-
-std::vector<Figures> Measure(ColorMode mode) {
-  RecordingSink sink;
-  platform::Renderer renderer(sink, mode);
+  platform::Renderer renderer(sink, settings.mode);
+  renderer.SetRepeat(settings.repeat);
   TeeDisplay display(renderer);
   LabelledKeys keys(display, sink);
   keys.ThenScreen("title screen").Type("\r").ThenScreen("main menu").Type("1").Then("one typed character");
@@ -447,59 +345,181 @@ std::vector<Figures> Measure(ColorMode mode) {
   // The program's end: its last frame, then the terminal given back.
   const std::size_t beforeRestore = sink.written.size();
   renderer.Restore();
-  const std::size_t restore = sink.written.size() - beforeRestore;
   keys.waits.push_back({display.frames.size(), sink.written.size(), {"full quit", false}});
+  return {display.frames, keys.waits, sink.written.size() - beforeRestore};
+}
 
-  // The careful encoder follows the whole run frame by frame, so that it always knows what the
-  // terminal shows, and its cost is added up between the same waits.
-  Shortest shortest(mode);
+// ---------------------------------------------------------------------------------------------
+// ncurses painting the screen of each wait.
+
+struct CursesRun {
+  bool ran = false;
+  std::size_t startBytes = 0, endBytes = 0;
+  std::vector<std::size_t> frameBytes;  // one for each painted frame
+  int wrongFrames = 0;                  // frames the terminal did not then show cell for cell
+};
+
+char32_t Unicode(std::uint8_t character) {
+  const std::string_view utf8 = platform::Cp437Glyph(character);
+  const auto byte = [&](std::size_t i) { return static_cast<char32_t>(static_cast<unsigned char>(utf8[i])); };
+  if (utf8.size() == 1) return byte(0);
+  if (utf8.size() == 2) return (byte(0) & 0x1F) << 6 | (byte(1) & 0x3F);
+  return (byte(0) & 0x0F) << 12 | (byte(1) & 0x3F) << 6 | (byte(2) & 0x3F);
+}
+
+bench_frames::Frame ForCurses(const Frame& frame) {
+  bench_frames::Frame out;
+  for (std::size_t i = 0; i < frame.cells.size(); ++i)
+    out.cells[i] = {static_cast<std::uint32_t>(Unicode(frame.cells[i].character)), frame.cells[i].attribute};
+  out.cursorRow = frame.cursorRow;
+  out.cursorColumn = frame.cursorColumn;
+  out.cursorShown = frame.cursorShown ? 1 : 0;
+  return out;
+}
+
+bool Shows(const testing_support::VtermScreen& screen, const Frame& frame) {
+  for (int r = 1; r <= kRows; ++r)
+    for (int c = 1; c <= kColumns; ++c) {
+      const Cell& want = frame.at(r, c);
+      const auto got = screen.at(r, c);
+      const std::uint8_t character = platform::IsBlank(want) ? ' ' : want.character;
+      if (got.cp437 != character || got.attribute() != want.attribute) return false;
+    }
+  return true;
+}
+
+CursesRun PaintWithCurses(const std::vector<Frame>& frames) {
+  CursesRun run;
+#ifdef CURSES_SCREENS
+  std::vector<bench_frames::Frame> file;
+  for (const Frame& frame : frames) file.push_back(ForCurses(frame));
+  char path[] = "/tmp/tally-frames-XXXXXX";
+  const int fd = ::mkstemp(path);
+  if (fd < 0) return run;
+  ::close(fd);
+  if (!bench_frames::Write(path, file)) return run;
+  testing_support::PtyOptions options;
+  options.binary = CURSES_SCREENS;
+  options.environment = {std::string("TALLY_FRAMES=") + path, "TALLY_MARKS=1", "LANG=C.UTF-8"};
+  testing_support::PtySession session(options);
+  const auto status = session.WaitForExit(std::chrono::seconds(120));
+  ::unlink(path);
+  if (!status || !status->exited || status->code != 0) return run;
+  // The output cut at the marks: the start, a piece for each frame, the end.
+  const std::string& output = session.output();
+  constexpr std::string_view kMark = "\x1b]5379;";
+  std::vector<std::string_view> pieces;
+  std::size_t from = 0;
+  for (std::size_t at; (at = output.find(kMark, from)) != std::string::npos;) {
+    pieces.emplace_back(output.data() + from, at - from);
+    from = output.find('\x07', at) + 1;
+  }
+  if (pieces.size() != frames.size() + 2) return run;
+  run.ran = true;
+  run.startBytes = pieces.front().size();
+  run.endBytes = pieces.back().size();
+  testing_support::VtermScreen screen;
+  screen.Feed(pieces.front());
+  for (std::size_t i = 0; i < frames.size(); ++i) {
+    run.frameBytes.push_back(pieces[i + 1].size());
+    screen.Feed(pieces[i + 1]);
+    if (!Shows(screen, frames[i])) ++run.wrongFrames;
+  }
+#else
+  (void)frames;
+#endif
+  return run;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The figures.
+
+struct Figures {
+  std::string name;
+  std::size_t written = 0, naive = 0, shortest = 0;
+  std::optional<std::size_t> curses;
+  std::optional<std::size_t> freshWritten, freshShortest, plainCount;  // a screen's draw on a fresh terminal
+};
+
+std::size_t FreshDraw(const Frame& frame, const WriterSettings& settings) {
+  RecordingSink sink;
+  platform::Renderer renderer(sink, settings.mode);
+  renderer.SetRepeat(settings.repeat);
+  renderer.Present(frame);
+  return sink.written.size();
+}
+
+std::vector<Figures> Measure(const WriterSettings& settings, const CursesRun& curses) {
+  const ProgramRun run = RunProgram(settings);
+  // The shortest encoding follows the whole run frame by frame, and its cost is added up
+  // between the same waits.
+  Shortest shortest(settings);
   std::vector<std::size_t> shortestSoFar{0};
   std::size_t total = 0;
-  for (const Presented& p : display.frames) {
+  for (const Presented& p : run.frames) {
     total += shortest.Draw(p.frame, p.scrollsBefore);
     shortestSoFar.push_back(total);
   }
 
   std::vector<Figures> figures;
+  Figures all;
+  all.name = "all " + std::to_string(run.waits.size()) + " transitions, the quit included";
   bool scrollSeen = false;
-  for (std::size_t w = 0; w < keys.waits.size(); ++w) {
-    const Wait& wait = keys.waits[w];
-    if (wait.label.name.empty()) continue;
-    const std::size_t fromFrame = w == 0 ? 0 : keys.waits[w - 1].frames;
-    const std::size_t fromBytes = w == 0 ? 0 : keys.waits[w - 1].bytes;
+  for (std::size_t w = 0; w < run.waits.size(); ++w) {
+    const Wait& wait = run.waits[w];
+    const std::size_t fromFrame = w == 0 ? 0 : run.waits[w - 1].frames;
+    const std::size_t fromBytes = w == 0 ? 0 : run.waits[w - 1].bytes;
+    const Frame& frame = run.frames[wait.frames - 1].frame;
+    Figures f;
+    f.name = wait.label.name;
+    f.written = wait.bytes - fromBytes;
+    f.naive = Naive(frame, settings.mode);
+    f.shortest = shortestSoFar[wait.frames] - shortestSoFar[fromFrame];
+    const bool quit = w + 1 == run.waits.size();
+    if (quit) f.shortest += run.restoreBytes, f.naive += run.restoreBytes;
+    if (curses.ran && w < curses.frameBytes.size()) f.curses = curses.frameBytes[w] + (quit ? curses.endBytes : 0);
+    all.written += f.written;
+    all.naive += f.naive;
+    all.shortest += f.shortest;
+    if (f.curses) all.curses = all.curses.value_or(0) + *f.curses;
+
     int scrolls = 0;
-    for (std::size_t f = fromFrame; f < wait.frames; ++f) scrolls += display.frames[f].scrollsBefore;
-    std::string name = wait.label.name;
-    if (name == "scroll?") {
+    for (std::size_t i = fromFrame; i < wait.frames; ++i) scrolls += run.frames[i].scrollsBefore;
+    if (f.name.empty()) continue;
+    if (f.name == "scroll?") {
       if (scrollSeen || scrolls == 0) continue;
       scrollSeen = true;
-      name = "one scroll (\"Redo from start\" at the bottom)";
+      f.name = "one scroll (\"Redo from start\" at the bottom)";
     }
-    const Frame& frame = display.frames[wait.frames - 1].frame;
-    Figures f{name, wait.bytes - fromBytes, Naive(frame, mode),
-              shortestSoFar[wait.frames] - shortestSoFar[fromFrame], {}, {}, {}};
-    if (name == "full quit") f.shortest += restore, f.naive += restore;
     if (wait.label.screen) {
-      f.freshWritten = FreshDraw(frame, mode);
-      f.freshShortest = Shortest(mode).Draw(frame, 0);
-      f.plainCount = PlainCount(frame, mode);
+      f.freshWritten = FreshDraw(frame, settings);
+      f.freshShortest = Shortest(settings).Draw(frame, 0);
+      f.plainCount = PlainCount(frame, settings.mode);
     }
     figures.push_back(f);
   }
+  figures.push_back(all);
   return figures;
 }
 
-void Print(ColorMode mode, const char* name) {
-  std::printf("%s colours (bytes)\n", name);
-  std::printf("  %-46s %8s %8s %8s %9s %9s | %8s %8s %9s %8s %7s\n", "", "written", "naive", "shortest", "/shortest",
-              "naive/wr", "fresh", "shortest", "/shortest", "plain", "/plain");
-  for (const Figures& f : Measure(mode)) {
-    const auto ratio = [](std::size_t a, std::size_t b) { return b == 0 ? 0.0 : static_cast<double>(a) / b; };
+double Ratio(std::size_t a, std::size_t b) { return b == 0 ? 0.0 : static_cast<double>(a) / static_cast<double>(b); }
+
+void Print(const WriterSettings& settings, const CursesRun& curses) {
+  std::printf("%s colours, REP %s (bytes)\n", settings.mode == ColorMode::Ansi16 ? "16 ANSI" : "24-bit",
+              settings.repeat ? "on" : "off");
+  std::printf("  %-46s %8s %8s %8s %9s %9s %8s %8s | %8s %8s %9s %8s %7s\n", "", "written", "naive", "shortest",
+              "/shortest", "naive/wr", "ncurses", "/ncurses", "fresh", "shortest", "/shortest", "plain", "/plain");
+  for (const Figures& f : Measure(settings, curses)) {
     std::printf("  %-46s %8zu %8zu %8zu %9.3f %9.1f", f.name.c_str(), f.written, f.naive, f.shortest,
-                ratio(f.written, f.shortest), ratio(f.naive, f.written));
+                Ratio(f.written, f.shortest), Ratio(f.naive, f.written));
+    if (f.curses) {
+      std::printf(" %8zu %8.3f", *f.curses, Ratio(f.written, *f.curses));
+    } else {
+      std::printf(" %8s %8s", "-", "-");
+    }
     if (f.freshWritten)
       std::printf(" | %8zu %8zu %9.3f %8zu %7.3f", *f.freshWritten, *f.freshShortest,
-                  ratio(*f.freshWritten, *f.freshShortest), *f.plainCount, ratio(*f.freshWritten, *f.plainCount));
+                  Ratio(*f.freshWritten, *f.freshShortest), *f.plainCount, Ratio(*f.freshWritten, *f.plainCount));
     std::printf("\n");
   }
 }
@@ -507,11 +527,23 @@ void Print(ColorMode mode, const char* name) {
 }  // namespace
 
 int main() {
-  Print(ColorMode::Ansi16, "16 ANSI");
-  Print(ColorMode::Truecolor, "24-bit");
+  // The frames at each wait, painted by ncurses once for all four settings (they are the same).
+  const ProgramRun run = RunProgram({});
+  std::vector<Frame> waited;
+  for (const Wait& wait : run.waits) waited.push_back(run.frames[wait.frames - 1].frame);
+  const CursesRun curses = PaintWithCurses(waited);
+  if (curses.ran) {
+    std::printf("ncurses: %zu frames painted, %d of them not shown cell for cell; its start %zu bytes, its end %zu\n\n",
+                curses.frameBytes.size(), curses.wrongFrames, curses.startBytes, curses.endBytes);
+  } else {
+    std::printf("ncurses: the comparison did not run (bench_curses_screens not built or failed)\n\n");
+  }
+  for (const ColorMode mode : {ColorMode::Ansi16, ColorMode::Truecolor})
+    for (const bool repeat : {false, true}) Print({mode, repeat}, curses);
   std::printf("written: this program's bytes in the run (the screen drawn over the one before it); naive: the\n"
-              "screen repainted cell by cell; shortest: the careful encoder; fresh: the screen drawn by the\n"
-              "program on a fresh terminal, against the careful encoder's draw on a fresh terminal; plain:\n"
-              "the count of glyphs, colour changes, one move per run and an erase per blank tail.\n");
+              "screen repainted cell by cell; shortest: the shortest encoding with the renderer's costs;\n"
+              "ncurses: ncurses painting the same screens (16 colours) in the same run; fresh: the screen drawn\n"
+              "by the program on a fresh terminal, against the shortest on a fresh terminal; plain: the count\n"
+              "of glyphs, colour changes, one move per run and an erase per blank tail.\n");
   return 0;
 }

@@ -1,6 +1,6 @@
 // Bytes the program writes to the terminal for everyday frames of the real menu: the first draw,
-// one typed character, one scroll of the text window; and write() calls per frame. Prints the
-// figures, for both colour modes; asserts nothing.
+// one typed character, every typed character, one scroll of the text window; and write() calls
+// per frame. Prints the figures, for both colour modes with REP off and on; asserts nothing.
 #include <algorithm>
 #include <cstdio>
 #include <deque>
@@ -59,7 +59,8 @@ class MeasuringDisplay final : public console::Display {
   int scrolls_ = 0;
 };
 
-// Keys in order; each wait notes how many frames had been presented before it.
+// Keys in order; each wait notes how many frames had been presented before it, and the key it
+// got.
 class WaitingKeys final : public console::KeySource {
  public:
   WaitingKeys(std::string_view typed, const MeasuringDisplay& display) : display_(display) {
@@ -70,10 +71,12 @@ class WaitingKeys final : public console::KeySource {
     if (keys_.empty()) return Key::CtrlBreak();
     const Key key = keys_.front();
     keys_.pop_front();
+    keyAtWait.push_back(key);
     return key;
   }
   std::optional<Key> PollKey() override { return std::nullopt; }
   std::vector<std::size_t> framesAtWait;
+  std::vector<Key> keyAtWait;
 
  private:
   std::deque<Key> keys_;
@@ -86,16 +89,18 @@ bool RowHas(const Frame& frame, int row, std::string_view text) {
   return line.find(text) != std::string::npos;
 }
 
-std::size_t FullDrawBytes(const Frame& frame, platform::ColorMode mode) {
+std::size_t FullDrawBytes(const Frame& frame, platform::ColorMode mode, bool repeat) {
   CountingSink sink;
   platform::Renderer renderer(sink, mode);
+  renderer.SetRepeat(repeat);
   renderer.Present(frame);
   return sink.bytes;
 }
 
-void Measure(platform::ColorMode mode, const char* name) {
+void Measure(platform::ColorMode mode, bool repeat) {
   CountingSink sink;
   platform::Renderer renderer(sink, mode);
+  renderer.SetRepeat(repeat);
   MeasuringDisplay display(renderer, sink);
   // Enter at the title; at the menu "1,2" and Enter again and again until the answers reach
   // the bottom of the text window and scroll it.
@@ -111,8 +116,10 @@ void Measure(platform::ColorMode mode, const char* name) {
   while (menuWait < keys.framesAtWait.size() &&
          !RowHas(display.frames[keys.framesAtWait[menuWait] - 1].frame, 2, "SELECT OPTION BY NUMBER"))
     ++menuWait;
+  const std::string name = std::string(mode == platform::ColorMode::Ansi16 ? "16 ANSI" : "24-bit") + " colours, REP " +
+                           (repeat ? "on" : "off");
   if (menuWait + 1 >= keys.framesAtWait.size()) {
-    std::printf("%s: the menu was not reached\n", name);
+    std::printf("%s: the menu was not reached\n", name.c_str());
     return;
   }
   const std::size_t menuFrames = keys.framesAtWait[menuWait];
@@ -135,13 +142,27 @@ void Measure(platform::ColorMode mode, const char* name) {
     }
   }
 
-  std::printf("%s colours\n", name);
+  // Every typed character (not Enter): the frames from the key to the next wait.
+  std::size_t typedCount = 0, typedBytes = 0, typedMost = 0, typedLeast = SIZE_MAX;
+  for (std::size_t w = 0; w + 1 < keys.framesAtWait.size() && w < keys.keyAtWait.size(); ++w) {
+    if (keys.keyAtWait[w] == Key::Char(13)) continue;
+    std::size_t bytes = 0;
+    for (std::size_t i = keys.framesAtWait[w]; i < keys.framesAtWait[w + 1]; ++i) bytes += display.frames[i].bytes;
+    ++typedCount;
+    typedBytes += bytes;
+    typedMost = std::max(typedMost, bytes);
+    typedLeast = std::min(typedLeast, bytes);
+  }
+
+  std::printf("%s\n", name.c_str());
   std::printf("  main menu, first draw on a fresh terminal: %zu bytes\n",
-              FullDrawBytes(display.frames[menuFrames - 1].frame, mode));
+              FullDrawBytes(display.frames[menuFrames - 1].frame, mode, repeat));
   std::printf("  main menu, drawn over the title screen:    %zu bytes\n", fromTitle);
   std::printf("  one typed character at the menu input:     %zu bytes\n", typedChar);
   std::printf("  \"Redo from start\" at the bottom: %zu bytes for %d scrolls of the text window (%zu a scroll)\n",
               scrollBytes, scrolls, scrolls > 0 ? scrollBytes / static_cast<std::size_t>(scrolls) : 0);
+  std::printf("  typed characters at the menu: %zu, %zu bytes in all (least %zu, most %zu)\n", typedCount, typedBytes,
+              typedLeast, typedMost);
   std::printf("  frames presented: %zu, of them written: %zu, write() calls: %zu, most in one frame: %zu\n",
               presents, written, writes, maxWrites);
 }
@@ -149,7 +170,7 @@ void Measure(platform::ColorMode mode, const char* name) {
 }  // namespace
 
 int main() {
-  Measure(platform::ColorMode::Ansi16, "16 ANSI");
-  Measure(platform::ColorMode::Truecolor, "24-bit");
+  for (const platform::ColorMode mode : {platform::ColorMode::Ansi16, platform::ColorMode::Truecolor})
+    for (const bool repeat : {false, true}) Measure(mode, repeat);
   return 0;
 }

@@ -21,7 +21,7 @@
 namespace {
 
 void ArmCrashRestore(const platform::RawMode& raw, bool protocolOn) {
-  std::string bytes{platform::Renderer::CrashRestoreBytes()};
+  std::string bytes{platform::Renderer::CrashRestoreBytes(platform::CursorStyleFor(std::getenv("TERM")))};
   if (protocolOn) bytes += "\x1b[<u";
   platform::ArmCrashRestore(platform::CrashRestore{
       .outputFd = STDOUT_FILENO,
@@ -37,7 +37,7 @@ console::ProgramOutcome Run(platform::SignalEvents& signals, bool inputIsTermina
   platform::RawMode raw(inputIsTerminal ? STDIN_FILENO : outputIsTerminal ? STDOUT_FILENO : -1);
   // Standard output that is no terminal gets the same bytes as an 80x25 terminal would.
   platform::FdSink sink(STDOUT_FILENO);
-  platform::Renderer renderer(sink, platform::ColorModeFor(std::getenv("COLORTERM")));
+  platform::Renderer renderer(sink, platform::ColorModeFor(std::getenv("COLORTERM")), platform::CursorStyleFor(std::getenv("TERM")));
   const auto takeSize = [&renderer] {
     if (const auto size = platform::SizeOf(STDOUT_FILENO)) renderer.SetTerminalSize(size->rows, size->columns);
   };

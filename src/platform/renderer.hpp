@@ -1,15 +1,18 @@
 #pragma once
 // The screen on an xterm-compatible terminal: each frame is compared with the one the terminal
-// shows, and only what changed goes out, as one write, with short cursor moves. Glyphs are the
-// UTF-8 forms of their code-page-437 characters, so no cell ever sends a control byte.
-#include <array>
-#include <cstdint>
+// shows (screen_damage), and only what changed goes out, in the fewest bytes the frame writer
+// finds (frame_writer, row_plan), as one write. Glyphs are the UTF-8 forms of their
+// code-page-437 characters, so no cell ever sends a control byte.
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "console/display.hpp"
 #include "console/frame.hpp"
+#include "platform/frame_writer.hpp"
+#include "platform/known_terminal.hpp"
+#include "platform/terminal_style.hpp"
 
 namespace platform {
 
@@ -30,76 +33,50 @@ class FdSink final : public OutputSink {
   int fd_;
 };
 
-enum class ColorMode : std::uint8_t { Ansi16, Truecolor };
-
-// Truecolor when the COLORTERM value says the terminal has it; the 16 ANSI colours otherwise.
-ColorMode ColorModeFor(const char* colorterm);
-
 class Renderer final : public console::Display {
  public:
-  Renderer(OutputSink& sink, ColorMode mode) : sink_(sink), mode_(mode) {}
+  Renderer(OutputSink& sink, ColorMode mode, CursorStyle cursorStyle = CursorStyle::Decscusr)
+      : sink_(sink), settings_{.mode = mode}, cursorStyle_(cursorStyle) {}
 
   void Present(const console::Frame& frame) override;
   void NoteScroll() override;
+  // One bell goes out with the next frame, however many were asked for since the last one.
   void Bell() override;
 
   // The last frame again, in full, on a cleared terminal (after a resize or a stop).
   void Repaint();
   // The terminal's size. On one larger than the screen, clears and scrolls leave the cells
-  // outside the screen in the terminal's own colours.
+  // outside the screen in the terminal's own colours. On one smaller than the screen, only a
+  // one-line notice of the size needed is shown until it is large enough again; then the next
+  // frame (or Repaint) draws the screen in full.
   void SetTerminalSize(int rows, int columns);
   // Gives the terminal back: colours, scroll region, cursor shape, the cursor shown where the
   // last frame had it.
   void Restore();
   // Whether runs of one glyph may be sent with REP (CSI n b): only for a terminal that the
   // start-up probe proved to repeat any glyph.
-  void SetRepeat(bool on) { repeat_ = on; }
+  void SetRepeat(bool on) { settings_.repeat = on; }
   // What a crash handler sends: the same, with the cursor below the screen.
-  static std::string_view CrashRestoreBytes();
+  static std::string_view CrashRestoreBytes(CursorStyle cursorStyle = CursorStyle::Decscusr);
 
  private:
-  struct Shown {
-    console::Cell cell;
-    bool known = false;
-  };
-  // What the terminal shows as far as the renderer knows: its cells, its cursor and its pen.
-  // Row and column 0 where unknown; column 81: past the edge, where a relative move is not to be
-  // trusted.
-  struct Known {
-    std::array<Shown, console::kRows * console::kColumns> cells{};
-    int row = 0, column = 0;
-    std::optional<std::uint8_t> pen;  // the attribute the terminal writes in
-  };
-
-  void EmitScrolls(const console::Frame& frame, std::string& out);
-  void EmitCells(const console::Frame& frame, std::string& out);
-  void EmitRow(const console::Frame& frame, int row, std::string& out);
-  void EmitTail(const console::Frame& frame, int row, int column, std::string& out);
-  void ClearScreen(std::uint8_t attribute, std::string& out, bool resetPen = false);
   void EmitCursor(const console::Frame& frame, std::string& out);
-  void MoveTo(int row, int column, std::string& out);
-  // resetPen: all of the terminal's pen is reset first, whatever the renderer knows of it.
-  void SetAttribute(std::uint8_t attribute, std::string& out, bool resetPen = false);
-  bool Shows(const console::Frame& frame, int row, int column) const;
-  Shown& shown(int row, int column) {
-    return known_.cells[static_cast<std::size_t>((row - 1) * console::kColumns + column - 1)];
-  }
-  const Shown& shown(int row, int column) const {
-    return known_.cells[static_cast<std::size_t>((row - 1) * console::kColumns + column - 1)];
-  }
+  void ShowNotice(std::string& out);
+  bool tooSmall() const { return size_ && (size_->first < console::kRows || size_->second < console::kColumns); }
 
   OutputSink& sink_;
-  ColorMode mode_;
+  WriterSettings settings_;
+  CursorStyle cursorStyle_;
   std::optional<console::Frame> last_;
-  Known known_;
+  KnownTerminal known_;
+  TerminalModes modes_;
   bool clearFirst_ = true;
   int pendingScrolls_ = 0;
-  int pendingBells_ = 0;
-  bool regionSet_ = false;
-  bool largerTerminal_ = false;
-  bool repeat_ = false;
+  bool bellPending_ = false;
   bool cursorVisible_ = true;  // not known at start: hide it before the first drawing
   std::optional<console::CursorShape> shape_;
+  std::optional<std::pair<int, int>> size_;  // rows, columns; none: not known
+  bool noticeShown_ = false;
 };
 
 }  // namespace platform

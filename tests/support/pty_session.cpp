@@ -80,8 +80,9 @@ PtySession::PtySession(PtyOptions options)
   if (::pipe2(errorPipe.data(), O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
   if (options.redirectedInput && ::pipe2(inputPipe.data(), O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
 
-  std::vector<std::string> environment{"TERM=xterm-256color", "PATH=/usr/bin:/bin"};
-  environment.insert(environment.end(), options.environment.begin(), options.environment.end());
+  // The options' entries come first, so that one of them (a TERM) wins over the default.
+  std::vector<std::string> environment = options.environment;
+  environment.insert(environment.end(), {"TERM=xterm-256color", "PATH=/usr/bin:/bin"});
   std::vector<char*> envp;
   for (std::string& e : environment) envp.push_back(e.data());
   envp.push_back(nullptr);

@@ -21,7 +21,7 @@ using namespace std::chrono_literals;
 struct PtyOptions {
   int rows = 25;
   int columns = 80;
-  // The environment of the program, besides TERM=xterm-256color and PATH.
+  // The environment of the program, besides TERM=xterm-256color and PATH (a TERM here wins).
   std::vector<std::string> environment;
   // When set, standard input is a pipe holding these bytes (then closed), not the terminal.
   std::optional<std::string> redirectedInput;

@@ -129,13 +129,16 @@ TEST(TerminalTest, LargerTerminalShowsTheScreenAtTheTopLeft) {
 }
 
 // xterm sends Shift, Alt and Ctrl with F3 as a cursor position report would look; once the
-// start-up report is in they are keys, which ring the bell at an input.
+// start-up report is in they are keys, which ring the bell at an input (one at a time: a frame
+// carries one bell, however many were rung since the last).
 TEST(TerminalTest, XtermModifiedF3AfterStartIsAKey) {
   PtySession session;
   ToMenu(session);
-  const int bellsBefore = session.screen().bells();
-  session.Send("\x1b[1;2R\x1b[1;3R\x1b[1;5R");
-  EXPECT_TRUE(session.WaitUntil([&](const VtermScreen& s) { return s.bells() == bellsBefore + 3; }, 2s));
+  for (const std::string_view key : {"\x1b[1;2R", "\x1b[1;3R", "\x1b[1;5R"}) {
+    const int bellsBefore = session.screen().bells();
+    session.Send(key);
+    EXPECT_TRUE(session.WaitUntil([&](const VtermScreen& s) { return s.bells() == bellsBefore + 1; }, 2s)) << key.substr(1);
+  }
   EXPECT_EQ(session.screen().Text(3, 1, 3), " # ");
 }
 

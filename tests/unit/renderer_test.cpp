@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "platform/cp437.hpp"
+#include "support/recording_sink.hpp"
 #include "support/vterm_screen.hpp"
 
 namespace {
@@ -18,14 +21,9 @@ using console::Cell;
 using console::CursorShape;
 using console::Frame;
 using platform::ColorMode;
+using testing_support::RecordingSink;
 using testing_support::TerminalCursorShape;
 using testing_support::VtermScreen;
-
-class RecordingSink final : public platform::OutputSink {
- public:
-  void Write(std::string_view bytes) override { writes.emplace_back(bytes); }
-  std::vector<std::string> writes;
-};
 
 void Put(Frame& frame, int row, int column, std::string_view text, std::uint8_t attribute) {
   for (const char c : text) frame.at(row, column++) = Cell{static_cast<std::uint8_t>(c), attribute};
@@ -43,8 +41,15 @@ Frame Sample() {
   return frame;
 }
 
-class RendererTest : public ::testing::TestWithParam<ColorMode> {
+struct Setting {
+  ColorMode mode;
+  bool repeat;  // the terminal proved REP
+};
+
+class RendererTest : public ::testing::TestWithParam<Setting> {
  protected:
+  RendererTest() { renderer.SetRepeat(GetParam().repeat); }
+
   // Presents and feeds what was written to the terminal; returns the number of writes.
   std::size_t Show(const Frame& frame) {
     const std::size_t before = sink.writes.size();
@@ -54,7 +59,8 @@ class RendererTest : public ::testing::TestWithParam<ColorMode> {
   }
   std::string LastWrite() const { return sink.writes.empty() ? "" : sink.writes.back(); }
 
-  void ExpectShows(const Frame& frame) {
+  void ExpectShows(const Frame& frame) { ExpectShowsOn(terminal, frame); }
+  void ExpectShowsOn(const VtermScreen& terminal, const Frame& frame) {
     int wrong = 0;
     for (int row = 1; row <= console::kRows; ++row)
       for (int column = 1; column <= console::kColumns; ++column) {
@@ -67,19 +73,24 @@ class RendererTest : public ::testing::TestWithParam<ColorMode> {
                           << std::hex << got.attribute() << ", frame has byte " << std::dec << int(character)
                           << " attribute 0x" << std::hex << int(want.attribute);
         }
-        const bool indexed = GetParam() == ColorMode::Ansi16;
+        const bool indexed = GetParam().mode == ColorMode::Ansi16;
         if (got.foregroundIndexed != indexed || got.backgroundIndexed != indexed) ++wrong;
       }
     EXPECT_EQ(wrong, 0);
   }
 
   RecordingSink sink;
-  platform::Renderer renderer{sink, GetParam()};
+  platform::Renderer renderer{sink, GetParam().mode};
   VtermScreen terminal;
 };
 
-INSTANTIATE_TEST_SUITE_P(BothColorModes, RendererTest, ::testing::Values(ColorMode::Ansi16, ColorMode::Truecolor),
-                         [](const auto& info) { return info.param == ColorMode::Ansi16 ? "Ansi16" : "Truecolor"; });
+INSTANTIATE_TEST_SUITE_P(ColorModesWithAndWithoutRepeat, RendererTest,
+                         ::testing::Values(Setting{ColorMode::Ansi16, false}, Setting{ColorMode::Truecolor, false},
+                                           Setting{ColorMode::Ansi16, true}, Setting{ColorMode::Truecolor, true}),
+                         [](const auto& info) {
+                           return std::string(info.param.mode == ColorMode::Ansi16 ? "Ansi16" : "Truecolor") +
+                                  (info.param.repeat ? "Repeat" : "");
+                         });
 
 TEST_P(RendererTest, FirstFrameClearsAndDrawsEveryCellInItsColoursInOneWrite) {
   terminal.Feed("old text left by the shell\x1b[44m\x1b[2J");
@@ -139,12 +150,20 @@ TEST_P(RendererTest, CursorIsHiddenWhileDrawingAndShownWithItsShapeWhileWaiting)
   EXPECT_EQ(terminal.cursorRow(), 3);
   EXPECT_EQ(terminal.cursorColumn(), 2);
 
-  // A typed byte: drawn with the cursor hidden, then the cursor shown after it.
+  // A typed byte is written where the cursor stands and takes it along: the cursor stays shown.
   frame.at(3, 2) = Cell{'1', 0x07};
   frame.cursorColumn = 3;
   Show(frame);
+  EXPECT_EQ(LastWrite().find("\x1b[?25"), std::string::npos) << "neither hidden nor shown again";
+  EXPECT_TRUE(terminal.cursorVisible());
+  EXPECT_EQ(terminal.cursorColumn(), 3);
+
+  // Cells drawn elsewhere take the cursor away from its place: hidden first, shown at the end.
+  frame.at(10, 40) = Cell{'X', 0x1E};
+  Show(frame);
   EXPECT_EQ(LastWrite().rfind("\x1b[?25l", 0), 0u) << "starts by hiding the cursor";
   EXPECT_TRUE(terminal.cursorVisible());
+  EXPECT_EQ(terminal.cursorRow(), 3);
   EXPECT_EQ(terminal.cursorColumn(), 3);
 
   // A cursor past the edge shows on column 80; insert mode is a block; moving draws nothing.
@@ -202,6 +221,96 @@ TEST_P(RendererTest, BellGoesOutWithTheNextFrameEvenWhenNothingElseChanged) {
   EXPECT_EQ(Show(frame), 1u);
   EXPECT_EQ(LastWrite(), "\a");
   EXPECT_EQ(terminal.bells(), 1);
+
+  // However many bells were rung since the last frame, the next one carries one, after its cells.
+  for (int i = 0; i < 1000; ++i) renderer.Bell();
+  frame.at(5, 5) = Cell{'!', 0x4F};
+  EXPECT_EQ(Show(frame), 1u);
+  const std::string written = LastWrite();
+  EXPECT_EQ(std::count(written.begin(), written.end(), '\a'), 1);
+  EXPECT_EQ(written.back(), '\a');
+  EXPECT_EQ(terminal.bells(), 2);
+  EXPECT_EQ(Show(frame), 0u) << "no bell is left over";
+}
+
+// A run of one glyph goes out as the glyph and REP (CSI n b) only on a terminal that proved REP,
+// and only where that is shorter than the glyphs.
+TEST_P(RendererTest, RunsOfOneGlyphUseRepeatOnlyWhereItIsShorter) {
+  const struct {
+    std::uint8_t character;
+    int count;
+    bool shorterWithRepeat;
+  } runs[] = {
+      {0xCD, 77, true},   // a box's rule (three bytes a glyph), up to column 78
+      {0xCD, 78, true},   // up to column 79: the last glyph as itself, then column 80 is right
+      {0xCD, 79, true},   // up to the edge
+      {0xCD, 3, true},    // 9 bytes against 3 + 4
+      {0xCD, 2, false},   // 6 bytes either way
+      {'x', 6, true},     // 6 against 1 + 4
+      {'x', 5, false},    // 5 against 1 + 4
+  };
+  for (const auto& run : runs) {
+    SCOPED_TRACE(std::to_string(run.character) + " x" + std::to_string(run.count));
+    RecordingSink fresh;
+    platform::Renderer renderer(fresh, GetParam().mode);
+    renderer.SetRepeat(GetParam().repeat);
+    VtermScreen screen;
+    Frame frame;
+    frame.at(2, 1) = Cell{'<', 0x1E};
+    for (int column = 2; column < 2 + run.count; ++column) frame.at(2, column) = Cell{run.character, 0x1E};
+    if (run.count < 79) frame.at(2, 2 + run.count) = Cell{'>', 0x1E};
+    frame.at(3, 1) = Cell{'.', 0x1E};
+    renderer.Present(frame);
+    ASSERT_EQ(fresh.writes.size(), 1u);
+    screen.Feed(fresh.writes[0]);
+    ExpectShowsOn(screen, frame);
+    const bool repeated = std::regex_search(fresh.writes[0], std::regex("\x1b\\[[0-9]*b"));
+    EXPECT_EQ(repeated, GetParam().repeat && run.shorterWithRepeat);
+  }
+}
+
+// Blanks inside a row are erased (ECH) and skipped where that is shorter than writing them.
+TEST_P(RendererTest, BlanksInsideARowAreErasedAndSkipped) {
+  Frame frame;
+  Put(frame, 6, 1, std::string(80, '#'), 0x1E);
+  Show(frame);
+  for (int column = 10; column <= 60; ++column) frame.at(6, column) = Cell{' ', 0x1E};
+  frame.at(6, 70) = Cell{'*', 0x1E};
+  Show(frame);
+  ExpectShows(frame);
+  EXPECT_LT(LastWrite().size(), 30u) << "not 51 blanks";
+  if (!GetParam().repeat) {
+    EXPECT_NE(LastWrite().find("\x1b[51X"), std::string::npos);
+  }
+}
+
+// A typed character whose colour the terminal already writes in costs its glyph's bytes only.
+TEST_P(RendererTest, TypedCharacterIsItsGlyphPlusItsColourWhenThatChanges) {
+  Frame frame;
+  Put(frame, 3, 2, "#", 0x0F);
+  frame.cursorShown = true;
+  frame.cursorRow = 3;
+  frame.cursorColumn = 3;
+  Show(frame);
+  const struct {
+    std::uint8_t character;
+    std::uint8_t attribute;
+    std::string bytes;  // empty: a colour change, then the glyph
+  } typed[] = {{'1', 0x0F, "1"}, {'2', 0x0F, "2"}, {0xCD, 0x0F, "\xe2\x95\x90"}, {'3', 0x0E, ""}, {'4', 0x0E, "4"}};
+  int column = 3;
+  for (const auto& t : typed) {
+    frame.at(3, column) = Cell{t.character, t.attribute};
+    frame.cursorColumn = ++column;
+    EXPECT_EQ(Show(frame), 1u);
+    if (t.bytes.empty()) {
+      EXPECT_TRUE(std::regex_match(LastWrite(), std::regex("\x1b\\[[0-9;]+m3"))) << LastWrite().substr(1);
+    } else {
+      EXPECT_EQ(LastWrite(), t.bytes);
+    }
+  }
+  ExpectShows(frame);
+  EXPECT_TRUE(terminal.cursorVisible());
+  EXPECT_EQ(terminal.cursorColumn(), column);
 }
 
 TEST_P(RendererTest, RepaintRedrawsEverythingOnAClearedTerminal) {
@@ -321,7 +430,8 @@ TEST_P(RendererTest, MovesLandWhereverTheCursorStoodBefore) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     RecordingSink fresh;
-    platform::Renderer renderer(fresh, GetParam());
+    platform::Renderer renderer(fresh, GetParam().mode);
+    renderer.SetRepeat(GetParam().repeat);
     VtermScreen screen;
     Frame frame = Sample();
     frame.cursorShown = true;
