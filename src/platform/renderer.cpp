@@ -1,11 +1,7 @@
 #include "platform/renderer.hpp"
 
 #include <algorithm>
-#include <cerrno>
 #include <string_view>
-
-#include <poll.h>
-#include <unistd.h>
 
 #include "platform/cp437.hpp"
 
@@ -100,22 +96,6 @@ void AppendCup(std::string& out, int row, int column) {
 }
 
 }  // namespace
-
-void FdSink::Write(std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
-    if (n > 0) {
-      bytes.remove_prefix(static_cast<std::size_t>(n));
-    } else if (n < 0 && errno == EINTR) {
-      continue;
-    } else if (n < 0 && errno == EAGAIN) {
-      pollfd p{fd_, POLLOUT, 0};
-      ::poll(&p, 1, -1);
-    } else {
-      return;  // the terminal is gone; nothing more can be shown
-    }
-  }
-}
 
 ColorMode ColorModeFor(const char* colorterm) {
   if (colorterm == nullptr) return ColorMode::Ansi16;

@@ -21,15 +21,6 @@ class OutputSink {
   virtual void Write(std::string_view bytes) = 0;
 };
 
-class FdSink final : public OutputSink {
- public:
-  explicit FdSink(int fd) : fd_(fd) {}
-  void Write(std::string_view bytes) override;
-
- private:
-  int fd_;
-};
-
 enum class ColorMode : std::uint8_t { Ansi16, Truecolor };
 
 // Truecolor when the COLORTERM value says the terminal has it; the 16 ANSI colours otherwise.

@@ -2,6 +2,7 @@
 
 #include "platform/key_sequences.hpp"
 #include "platform/key_tables.hpp"
+#include "platform/terminal.hpp"
 
 #include <array>
 #include <cerrno>
@@ -26,8 +27,6 @@ constexpr std::string_view kStartQueries =
     "\x1b[1;1H\xe2\x94\x80\x1b[2b\x1b[6n"
     "\x1b[c";
 constexpr CursorPlace kRepeatedProbe{1, 4};
-constexpr std::string_view kPushProtocol = "\x1b[>1u";  // disambiguate the escape codes
-constexpr std::string_view kPopProtocol = "\x1b[<u";
 
 void WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
@@ -53,8 +52,6 @@ TerminalKeys::TerminalKeys(int inputFd, bool inputIsTerminal, SignalEvents& sign
       hooks_(std::move(hooks)),
       decoder_(settings) {}
 
-TerminalKeys::~TerminalKeys() { End(); }
-
 StartReport TerminalKeys::Start() {
   if (!inputIsTerminal_) return {};
   WriteAll(input_, kStartQueries);
@@ -64,26 +61,19 @@ StartReport TerminalKeys::Start() {
     if (left == 0) break;
     Pump(left);
   }
-  if (protocolAnswered_ && terminatedBy_ == 0) {
-    WriteAll(input_, kPushProtocol);
-    protocolOn_ = true;
-  }
   // Exactly two reports, both before the attributes, the second where a repeat leaves the
   // cursor: anything else (a late, a third or a strange answer) leaves REP unproven.
   const bool repeatProven = attributesAnswered_ && reportsBeforeAttributes_ == 2 && probeReport_ &&
                             probeReport_->row == kRepeatedProbe.row && probeReport_->column == kRepeatedProbe.column;
-  return StartReport{cursorReport_, repeatProven};
-}
-
-void TerminalKeys::End() {
-  if (!protocolOn_) return;
-  WriteAll(input_, kPopProtocol);
-  protocolOn_ = false;
+  return StartReport{cursorReport_, repeatProven, protocolAnswered_ && terminatedBy_ == 0};
 }
 
 Key TerminalKeys::WaitKey() {
+  // The reader waits: it has just shown the screen.
+  pauseDue_ = false;
+  lastPause_ = Clock::now();
   for (;;) {
-    if (terminatedBy_ != 0) return Key::Terminated(terminatedBy_);
+    if (const auto stop = Ending()) return *stop;
     if (!keys_.empty()) {
       const Key key = keys_.front();
       keys_.pop_front();
@@ -96,13 +86,32 @@ Key TerminalKeys::WaitKey() {
 }
 
 std::optional<Key> TerminalKeys::PollKey() {
-  if (terminatedBy_ != 0) return Key::Terminated(terminatedBy_);
+  if (const auto stop = Ending()) return stop;
   if (keys_.empty() && !ended_) Pump(0);
-  if (terminatedBy_ != 0) return Key::Terminated(terminatedBy_);
+  if (const auto stop = Ending()) return stop;
+  if (keys_.empty()) lastPause_ = Clock::now();
+  return TakeQueued();
+}
+
+std::optional<Key> TerminalKeys::TakeQueued() {
   if (keys_.empty()) return std::nullopt;
+  // Until the reader waits, the queue looks empty: it shows the screen before it waits.
+  if (pauseDue_ || Clock::now() - lastPause_ >= kFramePace) {
+    pauseDue_ = true;
+    return std::nullopt;
+  }
   const Key key = keys_.front();
   keys_.pop_front();
   return key;
+}
+
+std::optional<Key> TerminalKeys::Ending() {
+  if (terminatedBy_ == 0 && hooks_.screenLost && hooks_.screenLost()) {
+    HandleSignals();  // a hang-up ends the program by its signal
+    if (terminatedBy_ == 0) return Key::ScreenLost();
+  }
+  if (terminatedBy_ != 0) return Key::Terminated(terminatedBy_);
+  return std::nullopt;
 }
 
 void TerminalKeys::Pump(int timeoutMs) {
@@ -121,6 +130,10 @@ void TerminalKeys::ReadInput() {
   std::array<std::uint8_t, 4096> buffer{};
   const ssize_t n = ::read(input_, buffer.data(), buffer.size());
   if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
+  // A terminal read from the background: stopped as by SIGTTIN until the shell brings the
+  // program back.
+  if (n < 0 && errno == EIO && inputIsTerminal_ && !InForeground(input_) && hooks_.stop && hooks_.stop(SIGTTIN))
+    return;
   if (n <= 0) {
     // The end of redirected input, or a terminal that hung up (EIO).
     decoder_.Finish(events_);
@@ -133,23 +146,23 @@ void TerminalKeys::ReadInput() {
 
 void TerminalKeys::HandleSignals() {
   while (const auto signal = signals_.Next()) {
-    switch (*signal) {
-      case SIGINT:
-        keys_.push_back(Key::CtrlBreak());
+    switch (KindOf(*signal)) {
+      case SignalKind::Interrupt: keys_.push_back(Key::CtrlBreak()); break;
+      case SignalKind::Terminate:
+        if (terminatedBy_ != 0) break;
+        terminatedBy_ = *signal;
+        if (hooks_.ending) hooks_.ending();
         break;
-      case SIGTERM:
-      case SIGHUP:
-      case SIGQUIT:
-        if (terminatedBy_ == 0) terminatedBy_ = *signal;
+      case SignalKind::Stop:
+        if (terminatedBy_ == 0 && hooks_.stop) hooks_.stop(*signal);
         break;
-      case SIGWINCH:
+      case SignalKind::Resize:
         if (hooks_.repaint) hooks_.repaint();
         break;
-      case SIGCONT:
+      case SignalKind::Continue:
         if (hooks_.resume) hooks_.resume();
         break;
-      default:
-        break;
+      case SignalKind::Other: break;
     }
   }
 }
