@@ -18,7 +18,7 @@ FUZZ_PACKAGES = $(BUILD_PACKAGES) clang libclang-rt-14-dev
 .PHONY: run test build deps test-deps configure install package fuzz clean
 
 run: deps build
-	@./$(BUILD)/src/tallycraftwork
+	@./$(BUILD)/src/tallycraftwork || test $$? -eq 1  # a refusal (too small a terminal) has said why
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)

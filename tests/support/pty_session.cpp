@@ -152,6 +152,7 @@ PtySession::PtySession(PtyOptions options)
       rows_(options.rows),
       columns_(options.columns),
       keyboardProtocol_(options.keyboardProtocol),
+      recordOutput_(options.recordOutput),
       terminalFilter_(std::move(options.terminalFilter)),
       onSizeRequest_(std::move(options.onSizeRequest)) {
   // The cursor starts hidden: one seen later was shown by the program (while it waits for a
@@ -289,13 +290,17 @@ void PtySession::Resize(int rows, int columns) {
 
 void PtySession::CloseOutputPipe() { outputPipe_.reset(); }
 
+void PtySession::SuspendOutput() { ::tcflow(slave_.get(), TCOOFF); }
+
+void PtySession::ResumeOutput() { ::tcflow(slave_.get(), TCOON); }
+
 void PtySession::Read(int fd) {
   std::array<char, 8192> buffer{};
   for (;;) {
     const ssize_t n = ::read(fd, buffer.data(), buffer.size());
     if (n <= 0) break;
     const std::string_view chunk(buffer.data(), static_cast<std::size_t>(n));
-    output_ += chunk;
+    if (recordOutput_) output_ += chunk;
     if (keyboardProtocol_ && chunk.find("\x1b[?u") != std::string_view::npos) WriteAll(master_.get(), "\x1b[?0u");
     if (terminalFilter_) {
       screen_.Feed(terminalFilter_(chunk));
@@ -482,9 +487,9 @@ std::optional<ExitStatus> PtySession::WaitForExit(std::chrono::milliseconds time
 bool PtySession::StillRunningAfter(std::chrono::milliseconds period) {
   const auto deadline = Clock::now() + period;
   do {
-    if (Reap()) return false;
+    Reap();
     Pump(10ms);
-  } while (Clock::now() < deadline && !failed_);
+  } while (Clock::now() < deadline);
   return !Reap();
 }
 

@@ -58,6 +58,8 @@ struct PtyOptions {
   // own modes when the program starts).
   std::string typedAhead;
   std::string binary = TALLY_BINARY;
+  // Whether output() keeps every byte (a flood of output need not be kept).
+  bool recordOutput = true;
   // Answer the kitty keyboard-protocol query, as a terminal that has the protocol does
   // (the emulator itself answers only the device attributes and cursor position).
   bool keyboardProtocol = false;
@@ -100,6 +102,9 @@ class PtySession {
   // and reads it again.
   void StopReading() { reading_ = false; }
   void ResumeReading() { reading_ = true; }
+  // The terminal stops taking output at all (XOFF, Scroll Lock), and takes it again.
+  void SuspendOutput();
+  void ResumeOutput();
   // Closes the reading end of the output pipe.
   void CloseOutputPipe();
 
@@ -119,8 +124,8 @@ class PtySession {
   // Answers a key prompt. Keys that arrive before its wait begins are discarded, and nothing
   // shows when that is, so the key is pressed again until the program ends, as a user would.
   std::optional<ExitStatus> PressUntilExit(std::string_view key, std::chrono::milliseconds timeout = 5s);
-  // Whether the program is still running after `period` (reading its output meanwhile). Not
-  // a wait for something to happen: it never fails the session.
+  // Whether the program is still running after `period`, reading its output all the while.
+  // Not a wait for something to happen: it never fails the session.
   bool StillRunningAfter(std::chrono::milliseconds period);
 
   // With job control: until the program has stopped; the stop signal, none when it did not.
@@ -179,6 +184,7 @@ class PtySession {
   std::string output_;
   std::size_t sizeRequestsSeen_ = 0;  // where in output_ the next size request is looked for
   bool keyboardProtocol_;
+  bool recordOutput_;
   bool reading_ = true;
   bool failed_ = false;
   std::function<std::string(std::string_view)> terminalFilter_;

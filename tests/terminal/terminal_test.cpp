@@ -245,15 +245,22 @@ TEST(TerminalTest, ResizeRepaintsTheScreen) {
 
 // After a stop the shell may have put the terminal back in its own modes: on continuing the
 // program takes raw mode again and repaints.
+// The cursor keys in normal mode and the keypad numeric (DECCKM off, DECKPNM), set at the start
+// and again after every continue: the shell may have changed them meanwhile.
+constexpr std::string_view kKeyboardModes = "\x1b[?1l\x1b>";
+
 TEST(TerminalTest, ContinueAfterAStopRetakesRawModeAndRepaints) {
   PtySession session;
   ToMenu(session);
+  EXPECT_NE(session.output().find(kKeyboardModes), std::string::npos) << "not set at the start";
   session.Signal(SIGSTOP);
   session.SetModes(session.modesAtStart());
   session.screen().Feed("\x1b[0m\x1b[2J");
+  const std::size_t stoppedAt = session.output().size();
   session.Signal(SIGCONT);
   ASSERT_TRUE(session.WaitForText(2, "SELECT OPTION BY NUMBER"));
   EXPECT_EQ(session.Modes().c_lflag & (ICANON | ECHO), 0u);
+  EXPECT_NE(session.output().find(kKeyboardModes, stoppedAt), std::string::npos) << "not set again";
   session.Send("5\r");
   const auto status = session.WaitForExit();
   ASSERT_TRUE(status.has_value());
