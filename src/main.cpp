@@ -38,7 +38,8 @@ RunEnd Run(platform::SignalEvents& signals) {
 
   platform::TerminalKeys keys(STDIN_FILENO, session.inputIsTerminal(), signals,
                               platform::DecoderSettings{session.EraseByte()},
-                              {.repaint = [&session] { session.Resized(); },
+                              {.send = [&session](std::string_view bytes) { session.SendToKeyboard(bytes); },
+                               .repaint = [&session] { session.Resized(); },
                                .resume = [&session] { session.Continued(); },
                                .stop = [&session](int signal) { return session.Stop(signal); },
                                .ending = [&session] { session.Ending(); },

@@ -28,15 +28,6 @@ constexpr std::string_view kStartQueries =
     "\x1b[c";
 constexpr CursorPlace kRepeatedProbe{1, 4};
 
-void WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-}
-
 int MillisecondsUntil(Clock::time_point deadline) {
   const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
   return left.count() < 0 ? 0 : static_cast<int>(left.count());
@@ -54,7 +45,7 @@ TerminalKeys::TerminalKeys(int inputFd, bool inputIsTerminal, SignalEvents& sign
 
 StartReport TerminalKeys::Start() {
   if (!inputIsTerminal_) return {};
-  WriteAll(input_, kStartQueries);
+  if (hooks_.send) hooks_.send(kStartQueries);
   const auto deadline = Clock::now() + kQueryWait;
   while (!attributesAnswered_ && !ended_ && terminatedBy_ == 0) {
     const int left = MillisecondsUntil(deadline);

@@ -7,6 +7,7 @@
 #include <deque>
 #include <functional>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "console/key.hpp"
@@ -31,6 +32,7 @@ struct StartReport {
 class TerminalKeys final : public console::KeySource {
  public:
   struct Hooks {
+    std::function<void(std::string_view)> send;  // bytes to the terminal: the start-up queries
     std::function<void()> repaint;   // the terminal was resized
     std::function<void()> resume;    // the program continues after a stop
     // A stop signal: give the terminal back, stop, take it again; whether the program stopped.

@@ -121,8 +121,10 @@ void TerminalSession::WriteKeyboardModes() {
     bytes += kPushProtocol;
     protocolPushed_ = true;
   }
-  (keyboardOutput_ ? *keyboardOutput_ : output_).Write(bytes);
+  keyboardOutput().Write(bytes);
 }
+
+void TerminalSession::SendToKeyboard(std::string_view bytes) { keyboardOutput().Write(bytes); }
 
 std::string TerminalSession::KeyboardRestoreBytes() const {
   return protocolPushed_ ? std::string(kPopProtocol) : std::string();
@@ -145,8 +147,7 @@ void TerminalSession::GiveBack() {
   output_.SetWaitLimit(limit);
   if (keyboardOutput_) keyboardOutput_->SetWaitLimit(limit);
   if (taken_) renderer_.Restore();
-  if (const std::string bytes = KeyboardRestoreBytes(); !bytes.empty())
-    (keyboardOutput_ ? *keyboardOutput_ : output_).Write(bytes);
+  if (const std::string bytes = KeyboardRestoreBytes(); !bytes.empty()) keyboardOutput().Write(bytes);
   protocolPushed_ = false;
   if (raw_) raw_->Restore();
   DisarmCrashRestore();

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/renderer.hpp"
 #include "platform/signals.hpp"
@@ -67,6 +68,9 @@ class TerminalSession {
   // Gives the terminal back; idempotent.
   void End();
 
+  // Bytes to the keyboard's terminal (its queries), written as the screen is.
+  void SendToKeyboard(std::string_view bytes);
+
   // The bytes that give the keyboard back: the keyboard protocol popped when it is pushed.
   std::string KeyboardRestoreBytes() const;
 
@@ -74,6 +78,7 @@ class TerminalSession {
   void Take();
   void GiveBack();
   void WriteKeyboardModes();
+  TerminalOutput& keyboardOutput() { return keyboardOutput_ ? *keyboardOutput_ : output_; }
   void ArmCrash() const;
   int rawFd() const;
 
