@@ -72,7 +72,7 @@ Key TerminalKeys::WaitKey() {
     }
     if (ended_) return Key::CtrlBreak();
     const auto deadline = decoder_.Deadline();
-    Pump(deadline ? MillisecondsUntil(*deadline) : -1);
+    if (Pump(deadline ? MillisecondsUntil(*deadline) : -1)) lastPause_ = Clock::now();
   }
 }
 
@@ -105,16 +105,19 @@ std::optional<Key> TerminalKeys::Ending() {
   return std::nullopt;
 }
 
-void TerminalKeys::Pump(int timeoutMs) {
+bool TerminalKeys::Pump(int timeoutMs) {
   std::array<pollfd, 2> fds{{{signals_.fd(), POLLIN, 0}, {ended_ ? -1 : input_, POLLIN, 0}}};
-  const int ready = ::poll(fds.data(), fds.size(), timeoutMs);
-  if (ready < 0) return;  // EINTR: the caller looks again
+  int ready = ::poll(fds.data(), fds.size(), 0);
+  const bool waited = ready == 0 && timeoutMs != 0;
+  if (waited) ready = ::poll(fds.data(), fds.size(), timeoutMs);
+  if (ready < 0) return waited;  // EINTR: the caller looks again
   if ((fds[0].revents & POLLIN) != 0) HandleSignals();
   if ((fds[1].revents & (POLLIN | POLLHUP | POLLERR)) != 0) ReadInput();
   if (const auto deadline = decoder_.Deadline(); deadline && Clock::now() >= *deadline) {
     decoder_.Tick(Clock::now(), events_);
     TakeEvents();
   }
+  return waited;
 }
 
 void TerminalKeys::ReadInput() {

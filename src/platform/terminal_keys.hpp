@@ -60,8 +60,9 @@ class TerminalKeys final : public console::KeySource {
   static constexpr std::chrono::milliseconds kFramePace{50};
 
  private:
-  // One wait of at most `timeoutMs` (-1: until something happens) for input or a signal.
-  void Pump(int timeoutMs);
+  // One wait of at most `timeoutMs` (-1: until something happens) for input or a signal;
+  // whether it had to wait (the keys paused).
+  bool Pump(int timeoutMs);
   void ReadInput();
   void HandleSignals();
   void TakeEvents();
@@ -82,7 +83,8 @@ class TerminalKeys final : public console::KeySource {
   int terminatedBy_ = 0;
   bool protocolAnswered_ = false;
   bool attributesAnswered_ = false;
-  Clock::time_point lastPause_ = Clock::now();  // when the reader last found the queue empty
+  // When the keys last paused or the reader last waited (and showed the screen).
+  Clock::time_point lastPause_ = Clock::now();
   bool pauseDue_ = false;
   int reportsBeforeAttributes_ = 0;  // cursor position reports answered at the start
   std::optional<CursorPlace> cursorReport_;

@@ -414,6 +414,17 @@ TEST(TerminalTest, KeysTypedBeforeTheStartReachTheFirstInput) {
   EXPECT_EQ(session.screen().cursorColumn(), 53);
 }
 
+// Keys typed ahead with the title's Enter are drained, however long the title waited for it.
+TEST(TerminalTest, KeysTypedWithTheTitlesEnterAreDrained) {
+  PtySession session;
+  ASSERT_TRUE(session.WaitForInput());
+  ASSERT_TRUE(session.StillRunningAfter(200ms));
+  session.Send("\r123");
+  ASSERT_TRUE(session.WaitForMainMenu()) << "keys typed ahead reached the menu";
+  ASSERT_TRUE(session.StillRunningAfter(100ms));
+  EXPECT_EQ(session.screen().Text(3, 1, 5), " #   ");
+}
+
 // Ctrl+S and Ctrl+Q are keys (typed as their glyphs), not the terminal's flow control: output
 // goes on after a Ctrl+S.
 TEST(TerminalTest, CtrlSAndCtrlQAreKeysAndOutputKeepsFlowing) {
