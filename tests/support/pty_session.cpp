@@ -96,8 +96,8 @@ struct ChildStreams {
 
 // The job-control shell: the program in a process group of its own, in the foreground; when it
 // stops, the shell takes the terminal back and waits for the session's word to continue it.
-[[noreturn]] void RunShell(int terminal, int events, int commands, const ChildStreams& streams, char** argv,
-                           char** envp, const std::optional<rlim_t>& fileSizeLimit) {
+[[noreturn]] void RunShell(int terminal, int events, int commands, bool background, const ChildStreams& streams,
+                           char** argv, char** envp, const std::optional<rlim_t>& fileSizeLimit) {
   ::signal(SIGTTOU, SIG_IGN);  // as an interactive shell: it hands the terminal to and fro
   ::signal(SIGTTIN, SIG_IGN);
   ::signal(SIGTSTP, SIG_IGN);
@@ -105,11 +105,11 @@ struct ChildStreams {
   if (program < 0) ::_exit(126);
   if (program == 0) {
     ::setpgid(0, 0);
-    ::tcsetpgrp(terminal, ::getpid());
+    if (!background) ::tcsetpgrp(terminal, ::getpid());
     ExecProgram(streams, argv, envp, fileSizeLimit);
   }
   ::setpgid(program, program);
-  ::tcsetpgrp(terminal, program);
+  if (!background) ::tcsetpgrp(terminal, program);
   Tell(events, {'P', program, 0});
   for (;;) {
     int status = 0;
@@ -235,7 +235,8 @@ PtySession::PtySession(PtyOptions options)
     ::setsid();
     ::ioctl(slave, TIOCSCTTY, 0);
     if (options.jobControl)
-      RunShell(slave, events[1], commands[0], streams, argv.data(), envp.data(), options.fileSizeLimit);
+      RunShell(slave, events[1], commands[0], options.startInBackground, streams, argv.data(), envp.data(),
+               options.fileSizeLimit);
     ExecProgram(streams, argv.data(), envp.data(), options.fileSizeLimit);
   }
   if (options.redirectedInput) {

@@ -75,6 +75,8 @@ struct PtyOptions {
   // the program is the foreground process group, and when it stops the shell takes the
   // terminal back (WaitForStop) until it is continued (ContinueInForeground/InBackground).
   bool jobControl = false;
+  // With job control: the program starts in the background (as with `&`).
+  bool startInBackground = false;
 };
 
 struct ExitStatus {

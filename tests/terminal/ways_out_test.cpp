@@ -407,8 +407,9 @@ TEST_P(StreamTest, EndsWithoutHangingAndGivesTheTerminalBack) {
   }
   EXPECT_TRUE(testing_support::SameModes(session.Modes(), session.modesAtStart()));
   const std::string& out = session.output();
-  if (const auto push = out.rfind(kPushProtocol); push != std::string::npos)
+  if (const auto push = out.rfind(kPushProtocol); push != std::string::npos) {
     EXPECT_NE(out.find(kPopProtocol, push), std::string::npos) << "not popped";
+  }
   if (c.output.kind == Stream::Kind::File && c.output.path != "/dev/full") std::filesystem::remove(c.output.path);
 }
 
@@ -565,6 +566,27 @@ TEST(JobControlTest, ContinuedInTheBackgroundItStopsAgainUntilItIsInFront) {
   session.ContinueInForeground();
   ASSERT_TRUE(session.WaitForMainMenu());
   EXPECT_EQ(session.Modes().c_lflag & (ICANON | ECHO), 0u) << "raw mode was not taken again";
+  const auto ending = Clock::now();
+  session.Send("5\r");
+  const auto status = session.WaitForExit();
+  ASSERT_TRUE(status.has_value());
+  ExpectCalm(session, ending);
+  EXPECT_EQ(status->code, 0);
+  ExpectTerminalGivenBack(session);
+}
+
+// Started in the background (`tallycraftwork &`), it leaves the terminal alone and stops as a
+// background job that wants the terminal does, until the shell brings it to the front.
+TEST(JobControlTest, StartedInTheBackgroundItWaitsForTheFront) {
+  PtyOptions options;
+  options.jobControl = true;
+  options.startInBackground = true;
+  PtySession session(options);
+  ASSERT_EQ(session.WaitForStop(), SIGTTOU);
+  EXPECT_TRUE(testing_support::SameModes(session.Modes(), session.modesAtStart())) << "taken from the background";
+  EXPECT_EQ(session.output(), "") << "wrote to the terminal from the background";
+  session.ContinueInForeground();
+  ASSERT_TRUE(session.PassTitleScreen());
   const auto ending = Clock::now();
   session.Send("5\r");
   const auto status = session.WaitForExit();
