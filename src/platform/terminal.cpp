@@ -55,10 +55,13 @@ std::string GrowRequest(TerminalSize size) {
 }
 
 std::string SizeProblem(TerminalSize size) {
-  return "TALLYCRAFTWORK needs a terminal of at least 80 columns and 25 rows (this one is " + SizeText(size) +
-         ").\n"
-         "Make the window larger and start it again: in xterm, `resize -s 25 80` sets the size;\n"
-         "in tmux, use a larger window, or `tmux set status off` to give the status line's row back.";
+  // Lines that fit the terminal it is written to.
+  return "TALLYCRAFTWORK needs a terminal of at least 80 columns and 25 rows\n"
+         "(this one is " +
+         SizeText(size) +
+         "). Make the window larger and start it again:\n"
+         "in xterm, `resize -s 25 80` sets the size; in tmux, use a larger window,\n"
+         "or `tmux set status off` to give the status line's row back.";
 }
 
 bool InForeground(int fd) {

@@ -16,6 +16,8 @@ using Clock = std::chrono::steady_clock;
 constexpr std::string_view kKeyboardModes = "\x1b[?1l\x1b>";
 constexpr std::string_view kPushProtocol = "\x1b[>1u";  // disambiguate the escape codes
 constexpr std::string_view kPopProtocol = "\x1b[<u";
+// Before a stop the cursor goes below the screen, so the shell writes under it.
+constexpr std::string_view kBelowTheScreen = "\x1b[25;1H\r\n";
 
 bool SameTerminal(int a, int b) {
   struct stat sa {};
@@ -179,7 +181,9 @@ void TerminalSession::Resized() {
 }
 
 bool TerminalSession::Stop(int signal) {
+  const bool shown = taken_;
   GiveBack();
+  if (shown && outputIsTerminal_) output_.Write(kBelowTheScreen);
   const bool stopped = SignalEvents::StopByDefault(signal);
   Take();
   Resized();

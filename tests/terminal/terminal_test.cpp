@@ -315,9 +315,13 @@ TEST_P(TooSmallTest, IsRefusedOnStandardErrorWithTheTerminalAsFound) {
   EXPECT_EQ(status->code, 1);
   session.WaitUntil([&](const VtermScreen&) { return session.errorOutput().find('\n') != std::string::npos; }, 1s);
   const std::string& message = session.errorOutput();
-  EXPECT_TRUE(message.starts_with("TALLYCRAFTWORK needs a terminal of at least 80 columns and 25 rows (this one is " +
+  EXPECT_TRUE(message.starts_with("TALLYCRAFTWORK needs a terminal of at least 80 columns and 25 rows\n(this one is " +
                                   std::string(c.sizeNamed) + ")."))
       << message;
+  for (std::size_t from = 0, end = 0; from < message.size(); from = end + 1) {
+    end = message.find('\n', from);
+    EXPECT_LE(end - from, 79u) << "a line wider than the terminal: " << message.substr(from, end - from);
+  }
   EXPECT_NE(message.find("resize -s 25 80"), std::string::npos) << message;
   EXPECT_NE(message.find("tmux set status off"), std::string::npos) << message;
   EXPECT_TRUE(message.ends_with("\n"));
