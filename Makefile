@@ -31,7 +31,7 @@ WITH_TESTS = grep -qs '^BUILD_TESTING:BOOL=ON$$'
 .PHONY: run test program build deps test-deps package-deps install package fuzz clean
 
 run: deps program
-	@./$(BUILD)/src/tallycraftwork
+	@./$(BUILD)/src/tallycraftwork || test $$? -eq 1  # a refusal (too small a terminal) has said why
 
 program:
 	@test -f $(BUILD)/CMakeCache.txt || $(CONFIGURE) -B $(BUILD) -DBUILD_TESTING=OFF

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,74 +12,60 @@
 
 #include "console/console.hpp"
 #include "platform/lpt1_printer.hpp"
-#include "platform/renderer.hpp"
 #include "platform/signals.hpp"
-#include "platform/terminal.hpp"
+#include "platform/standard_streams.hpp"
 #include "platform/terminal_keys.hpp"
+#include "platform/terminal_session.hpp"
 #include "platform/terminfo_keys.hpp"
 #include "pricing/flow.hpp"
 
 namespace {
 
-void ArmCrashRestore(const platform::RawMode& raw, bool protocolOn) {
-  std::string bytes{platform::Renderer::CrashRestoreBytes(platform::CursorStyleFor(std::getenv("TERM")))};
-  if (protocolOn) bytes += "\x1b[<u";
-  platform::ArmCrashRestore(platform::CrashRestore{
-      .outputFd = STDOUT_FILENO,
-      .terminalFd = raw.active() ? raw.fd() : -1,
-      .saved = raw.saved().value_or(termios{}),
-      .restoreBytes = bytes,
-  });
-}
+constexpr int kCannotRun = 1;
 
-console::ProgramOutcome Run(platform::SignalEvents& signals, bool inputIsTerminal, bool outputIsTerminal) {
-  // The terminal to put in raw mode: the keyboard's, else the screen's (no echo, no output
-  // processing); none when neither stream is a terminal.
-  platform::RawMode raw(inputIsTerminal ? STDIN_FILENO : outputIsTerminal ? STDOUT_FILENO : -1);
-  // Standard output that is no terminal gets the same bytes as an 80x25 terminal would.
-  platform::FdSink sink(STDOUT_FILENO);
-  platform::Renderer renderer(sink, platform::ColorModeFor(std::getenv("COLORTERM")), platform::CursorStyleFor(std::getenv("TERM")));
-  const auto takeSize = [&renderer] {
-    if (const auto size = platform::SizeOf(STDOUT_FILENO)) renderer.SetTerminalSize(size->rows, size->columns);
-  };
-  takeSize();
-  platform::TerminalKeys keys(STDIN_FILENO, inputIsTerminal, signals,
-                              platform::DecoderSettings{.erase = raw.EraseByte(),
-                                                        .lineFeedIsEnter = !inputIsTerminal,
-                                                        .keyStrings = inputIsTerminal
-                                                                          ? platform::TerminfoKeyStrings(std::getenv("TERM"))
-                                                                          : std::vector<platform::KeyString>{}},
-                              {.repaint =
-                                   [&renderer, &takeSize] {
-                                     takeSize();
-                                     renderer.Repaint();
-                                   },
-                               .resume =
-                                   [&raw, &renderer] {
-                                     raw.Reenter();
-                                     renderer.Repaint();
-                                   }});
-  ArmCrashRestore(raw, false);
-  const auto start = keys.Start();
-  ArmCrashRestore(raw, keys.keyboardProtocolOn());
+// How the run ended, for main to act on once the terminal is given back.
+struct RunEnd {
+  console::ProgramOutcome outcome;
+  std::optional<std::string> refusal;  // the program could not start
+  int screenError = 0;                 // the screen could not be written: why
+};
 
-  renderer.SetRepeat(start.repeatProven);
+RunEnd Run(platform::SignalEvents& signals) {
+  platform::TerminalSession session(signals, STDIN_FILENO, STDOUT_FILENO,
+                                    platform::ColorModeFor(std::getenv("COLORTERM")),
+                                    platform::CursorStyleFor(std::getenv("TERM")));
+  const platform::SessionStart begun = session.Begin();
+  if (begun.refusal) return RunEnd{console::ProgramOutcome{kCannotRun, 0, false}, begun.refusal, 0};
+  if (begun.signal != 0) return RunEnd{console::ProgramOutcome{128 + begun.signal, begun.signal, false}, {}, 0};
+
+  platform::TerminalKeys keys(STDIN_FILENO, session.inputIsTerminal(), signals,
+                              platform::DecoderSettings{
+                                  .erase = session.EraseByte(),
+                                  .lineFeedIsEnter = !session.inputIsTerminal(),
+                                  .keyStrings = session.inputIsTerminal()
+                                                    ? platform::TerminfoKeyStrings(std::getenv("TERM"))
+                                                    : std::vector<platform::KeyString>{}},
+                              {.send = [&session](std::string_view bytes) { session.SendToKeyboard(bytes); },
+                               .repaint = [&session] { session.Resized(); },
+                               .resume = [&session] { session.Continued(); },
+                               .stop = [&session](int signal) { return session.Stop(signal); },
+                               .ending = [&session] { session.Ending(); },
+                               .screenLost = [&session] { return session.outputError() != 0; }});
+  const auto start = keys.Start(session.keyboardIsScreen());
+  session.TakeKeyboard(start.keyboardProtocol);
+  session.renderer().SetRepeat(start.repeatProven);
 
   platform::Lpt1Printer printer(platform::Lpt1Printer::DefaultDevicePaths(),
                                 [&signals] { return signals.PendingTermination(); });
-  console::ConsoleOptions options{.keyPromptWanted = inputIsTerminal && outputIsTerminal};
+  console::ConsoleOptions options{.keyPromptWanted = session.inputIsTerminal() && session.outputIsTerminal()};
   if (start.cursor) {
     options.startRow = std::clamp(start.cursor->row, 1, console::kRows);
     options.startColumn = std::clamp(start.cursor->column, 1, console::kColumns);
   }
-  console::Console console(renderer, keys, printer, options);
+  console::Console console(session.renderer(), keys, printer, options);
   const console::ProgramOutcome outcome = console::RunProgram(console, pricing::Run);
-
-  keys.End();
-  renderer.Restore();
-  raw.Restore();
-  platform::DisarmCrashRestore();
-  return outcome;
+  session.End();
+  return RunEnd{outcome, {}, outcome.screenLost ? session.outputError() : 0};
 }
 
 constexpr const char* kUsage =
@@ -105,17 +92,18 @@ std::optional<int> HandleArguments(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const platform::StandardStreams streams = platform::OpenClosedStandardStreams();
   if (const auto status = HandleArguments(argc, argv)) return *status;
-  const bool inputIsTerminal = ::isatty(STDIN_FILENO) != 0;
-  const bool outputIsTerminal = ::isatty(STDOUT_FILENO) != 0;
-  if (const auto size = platform::SizeOf(STDOUT_FILENO)) {
-    if (const auto problem = platform::SizeProblem(*size)) {
-      std::fprintf(stderr, "%s\n", problem->c_str());
-      return 1;
-    }
+  if (streams.outputWasClosed) {
+    std::fputs("tallycraftwork: standard output is closed, so there is no screen to show\n", stderr);
+    return kCannotRun;
   }
   platform::SignalEvents signals;
-  const console::ProgramOutcome outcome = Run(signals, inputIsTerminal, outputIsTerminal);
-  if (outcome.signal != 0) platform::SignalEvents::ReRaise(outcome.signal);
-  return outcome.exitStatus;
+  const RunEnd end = Run(signals);
+  if (end.refusal) std::fprintf(stderr, "%s\n", end.refusal->c_str());
+  if (end.outcome.screenLost)
+    std::fprintf(stderr, "tallycraftwork: the screen (standard output) cannot be written: %s\n",
+                 std::strerror(end.screenError));
+  if (end.outcome.signal != 0) platform::SignalEvents::ReRaise(end.outcome.signal);
+  return end.outcome.exitStatus;
 }

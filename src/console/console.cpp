@@ -1,6 +1,5 @@
 #include "console/console.hpp"
 
-#include "console/closing.hpp"
 #include "console/line_input.hpp"
 #include "console/number_format.hpp"
 
@@ -46,39 +45,6 @@ void Console::PrinterEndLine() { printer_.EndLine(); }
 void Console::PrinterEndJob() { printer_.EndJob(); }
 void Console::PrinterNameJob(std::string_view name) { printer_.NameJob(name); }
 
-void Console::EndProgram() { throw ProgramStop{ProgramStop::Reason::End}; }
-
-namespace {
-
-ProgramOutcome StoppedBySignal(Console& console, int signal) {
-  console.printer().Close();
-  console.screen().Present();
-  return ProgramOutcome{128 + signal, signal};
-}
-
-}  // namespace
-
-ProgramOutcome RunProgram(Console& console, const std::function<void(Console&)>& application) {
-  ProgramStop stop{ProgramStop::Reason::End};
-  try {
-    application(console);
-  } catch (const ProgramStop& caught) {
-    stop = caught;
-  }
-  if (stop.reason == ProgramStop::Reason::Signal) return StoppedBySignal(console, stop.signal);
-
-  Screen& screen = console.screen();
-  // The closing sequence waits for a key, so a signal can still arrive here.
-  try {
-    if (stop.reason == ProgramStop::Reason::Error) screen.ConsoleWrite(ErrorReport(stop.code, stop.address));
-    console.printer().Close();
-    if (stop.reason != ProgramStop::Reason::End && console.options().keyPromptWanted)
-      KeyPrompt(screen, console.keyboard());
-  } catch (const ProgramStop& late) {
-    if (late.reason == ProgramStop::Reason::Signal) return StoppedBySignal(console, late.signal);
-  }
-  screen.HandBack();
-  return ProgramOutcome{0, 0};
-}
+void Console::EndProgram() { console::EndProgram(); }
 
 }  // namespace console

@@ -1,8 +1,7 @@
 #pragma once
 // The one Console of a run: the screen, the keyboard with its soft keys and line editor, the
-// printer channel and the program's end. The application is written against this class
+// printer channel and the program's end (program_end.hpp). The application is written against this class
 // alone; the display, keys and printer behind it are the Linux ones or test doubles.
-#include <functional>
 #include <string_view>
 
 #include "console/display.hpp"
@@ -72,15 +71,5 @@ class Console {
   Keyboard keyboard_;
   PrinterChannel printer_;
 };
-
-struct ProgramOutcome {
-  int exitStatus = 0;
-  int signal = 0;  // non-zero: a termination signal ended the run; the caller re-raises it
-};
-
-// Runs the application and, however it ends, the closing sequence: the error report or
-// "*Break*" with the key prompt, then the normal end (printer closed, colours 7 on 0,
-// row 25 blank, the cursor shown) with the last frame presented.
-ProgramOutcome RunProgram(Console& console, const std::function<void(Console&)>& application);
 
 }  // namespace console

@@ -1,7 +1,8 @@
 #pragma once
 // One key from the keyboard, as the program sees it: a character byte, a key without a
 // character identified by its PC extended code, Ctrl+Break, or a key the program does not
-// know. Terminate carries a termination signal that reached the program while it waited.
+// know. Terminate carries a termination signal that reached the program while it waited, or
+// no signal (0) when the screen can no longer be written.
 #include <cstdint>
 
 namespace console {
@@ -16,6 +17,7 @@ struct Key {
   static constexpr Key Unknown() { return {Kind::Unlisted, 0}; }
   static constexpr Key CtrlBreak() { return {Kind::Break, 0}; }
   static constexpr Key Terminated(int signal) { return {Kind::Terminate, static_cast<std::uint8_t>(signal)}; }
+  static constexpr Key ScreenLost() { return {Kind::Terminate, 0}; }
   friend constexpr bool operator==(const Key&, const Key&) = default;
 };
 

@@ -24,12 +24,6 @@ bool Discarded(const Key& key) {
   return key.kind == Key::Kind::Unlisted || (key.kind == Key::Kind::Extended && !ext::IsListed(key.code));
 }
 
-// A termination signal stops the program at once, whatever was reading.
-void StopOnSignal(const Key& key) {
-  if (key.kind == Key::Kind::Terminate)
-    throw ProgramStop{ProgramStop::Reason::Signal, ErrorCode::IllegalFunctionCall, 0, key.code};
-}
-
 }  // namespace
 
 Keyboard::Keyboard(KeySource& source) : source_(source) {}
@@ -52,7 +46,7 @@ std::optional<Key> Keyboard::NextKey(bool wait) {
       key = wait ? std::optional<Key>(source_.WaitKey()) : source_.PollKey();
     }
     if (!key) return std::nullopt;
-    StopOnSignal(*key);
+    StopIfEnding(*key);
     if (Discarded(*key)) {
       if (wait) continue;
       return std::nullopt;
@@ -70,7 +64,7 @@ bool Keyboard::KeyWaiting() {
   if (expansionNext_ < expansion_.size() || peeked_) return true;
   // A key that a read would discard does not count: the reader would wait after all.
   while (const std::optional<Key> key = source_.PollKey()) {
-    StopOnSignal(*key);
+    StopIfEnding(*key);
     if (!Discarded(*key)) {
       peeked_ = key;
       return true;
@@ -101,14 +95,14 @@ void Keyboard::WaitAnyKey() {
     peeked_.reset();
     return;
   }
-  StopOnSignal(source_.WaitKey());
+  StopIfEnding(source_.WaitKey());
 }
 
 void Keyboard::DiscardWaiting() {
   expansion_.clear();
   expansionNext_ = 0;
   peeked_.reset();
-  while (const std::optional<Key> key = source_.PollKey()) StopOnSignal(*key);
+  while (const std::optional<Key> key = source_.PollKey()) StopIfEnding(*key);
 }
 
 }  // namespace console

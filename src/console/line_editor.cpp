@@ -4,7 +4,7 @@
 #include <array>
 #include <utility>
 
-#include "console/closing.hpp"
+#include "console/program_end.hpp"
 
 namespace console {
 
@@ -130,6 +130,7 @@ class LineEditor {
     }
     startRow_ = screen_.row();
     startColumn_ = screen_.column();
+    PlaceCursor();
     for (;;) {
       if (!group_.empty() && !keyboard_.KeyWaiting()) TypeGroup();
       const Key key = WaitForKey();
@@ -155,7 +156,6 @@ class LineEditor {
   };
 
   Key WaitForKey() {
-    screen_.SetConsolePosition(screen_.row(), screen_.column());
     if (!keyboard_.KeyWaiting()) {
       screen_.ShowCursor(insert_ ? CursorShape::Block : CursorShape::Underline);
       screen_.Present();
@@ -169,11 +169,7 @@ class LineEditor {
   bool Perform(Action action) {
     const std::size_t length = text_.size();
     switch (action) {
-      case Action::Enter:
-        // Where Enter is pressed, also after a line typed ahead, is where output that follows
-        // the input starts from.
-        screen_.SetConsolePosition(screen_.row(), screen_.column());
-        return true;
+      case Action::Enter: return true;
       case Action::Backspace:
         if (cursor_ > 0) {
           Erase(--cursor_, 1);
@@ -224,7 +220,6 @@ class LineEditor {
       case Action::Break:
         cursor_ = length;
         PlaceCursor();
-        screen_.SetConsolePosition(screen_.row(), screen_.column());
         BreakProgram(screen_, keyboard_);
       case Action::Bell: screen_.Bell(); break;
       case Action::Type:
@@ -272,11 +267,13 @@ class LineEditor {
     PlaceCursor();
   }
 
+  // The cursor on the cursor index, and the console position with it: where Enter or a break
+  // leaves it, also after a line typed ahead, is where the output that follows starts.
   void PlaceCursor() {
     // A line that ends in column 80 keeps its cursor on a blank at the start of the next row.
     if (cursor_ == text_.size() && cursor_ > 0 && Offset(cursor_) % kColumns == 0) PutAt(cursor_, kBlank);
     const Place place = PlaceOf(cursor_);
-    screen_.MoveCursor(place.row, place.column);
+    screen_.PlaceInputCursor(place.row, place.column);
   }
 
   void PutAt(std::size_t index, std::uint8_t byte) {

@@ -244,6 +244,11 @@ void Screen::MoveCursor(int row, int column) {
   frame_.cursorColumn = std::clamp(column, 1, kColumns + 1);
 }
 
+void Screen::PlaceInputCursor(int row, int column) {
+  MoveCursor(row, column);
+  SetConsolePosition(frame_.cursorRow, frame_.cursorColumn);
+}
+
 void Screen::HandBack() {
   foreground_ = 7;
   background_ = 0;

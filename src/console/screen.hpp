@@ -32,17 +32,20 @@ class Screen {
   void ToggleKeyLine(const std::array<Text, 12>& softTexts);
   void RedrawKeyLine(const std::array<Text, 12>& softTexts);  // when on; after a soft key changes
 
-  // The place the error report and "*Break*" are written from (see program_end).
+  // The place the error report and "*Break*" are written from (see program_end): where the
+  // cursor was last put by ClearScreen or Locate, by a redraw of the key line, or by a line
+  // input (PlaceInputCursor).
   int consoleRow() const { return consoleRow_; }
   int consoleColumn() const { return consoleColumn_; }
-  void SetConsolePosition(int row, int column);
   // Console output: a character into the cell at the console position, keeping its colours;
   // CR and LF move the position, an LF on row 25 scrolls all 25 rows.
   void ConsoleWrite(std::string_view text);
 
   // Moves the cursor without the checks of Locate and without moving the console position;
-  // the line editor places its cursor with it.
+  // the line editor writes its line with it.
   void MoveCursor(int row, int column);
+  // Puts a line input's cursor where it edits, and the console position with it.
+  void PlaceInputCursor(int row, int column);
   // Rows 2 to 24 move up to rows 1 to 23 and row 24 is blanked in the current attribute.
   void ScrollTextWindow();
   // The screen as the program leaves it: colours 7 on 0, row 25 blank in 0x07 and the
@@ -69,6 +72,7 @@ class Screen {
   void DrawKeyLine();
   void ConsoleLineFeed();
   void MoveCursorBy(int rows, int columns);
+  void SetConsolePosition(int row, int column);
 
   Display& display_;
   Frame frame_{};

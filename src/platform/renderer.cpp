@@ -1,11 +1,7 @@
 #include "platform/renderer.hpp"
 
 #include <algorithm>
-#include <cerrno>
 #include <string_view>
-
-#include <poll.h>
-#include <unistd.h>
 
 #include "platform/terminal_sequences.hpp"
 
@@ -20,22 +16,6 @@ using console::kRows;
 ScreenPos WaitingAt(const Frame& frame) { return {frame.cursorRow, std::min(frame.cursorColumn, kColumns)}; }
 
 }  // namespace
-
-void FdSink::Write(std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
-    if (n > 0) {
-      bytes.remove_prefix(static_cast<std::size_t>(n));
-    } else if (n < 0 && errno == EINTR) {
-      continue;
-    } else if (n < 0 && errno == EAGAIN) {
-      pollfd p{fd_, POLLOUT, 0};
-      ::poll(&p, 1, -1);
-    } else {
-      return;  // the terminal is gone; nothing more can be shown
-    }
-  }
-}
 
 void Renderer::SetTerminalSize(int rows, int columns) {
   const bool wasTooSmall = tooSmall();

@@ -24,15 +24,6 @@ class OutputSink {
   virtual void Write(std::string_view bytes) = 0;
 };
 
-class FdSink final : public OutputSink {
- public:
-  explicit FdSink(int fd) : fd_(fd) {}
-  void Write(std::string_view bytes) override;
-
- private:
-  int fd_;
-};
-
 class Renderer final : public console::Display {
  public:
   Renderer(OutputSink& sink, ColorMode mode, CursorStyle cursorStyle = CursorStyle::Decscusr)

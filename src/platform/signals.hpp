@@ -1,7 +1,8 @@
 #pragma once
-// The signals the program handles. Termination, interrupt, resize and continue signals are
-// blocked and read from a signalfd, so they arrive as events in the key wait, never in the
-// middle of other work. Crash signals restore the terminal and re-raise.
+// The signals the program handles. Every signal whose default action would end or stop the
+// program, and the resize and continue signals, are blocked and read from a signalfd, so they
+// arrive as events in the key wait, never in the middle of other work: the program then gives
+// the terminal back before it ends or stops. Crash signals restore the terminal and re-raise.
 #include <cstddef>
 #include <optional>
 #include <string_view>
@@ -12,9 +13,21 @@
 
 namespace platform {
 
+// What a signal asks of the program.
+enum class SignalKind : unsigned char {
+  Interrupt,  // SIGINT: Ctrl+Break
+  Terminate,  // finish the printer's list, give the terminal back, end by the signal
+  Stop,       // give the terminal back, stop; take it again when continued
+  Continue,   // continued after a stop: take the terminal again and repaint
+  Resize,     // the terminal has a new size
+  Other,
+};
+
+SignalKind KindOf(int signal);
+
 class SignalEvents {
  public:
-  // Blocks the handled signals and opens the descriptor they are read from.
+  // Blocks the handled signals and opens the descriptors they are read from.
   SignalEvents();
   ~SignalEvents();
   SignalEvents(const SignalEvents&) = delete;
@@ -22,28 +35,40 @@ class SignalEvents {
 
   // Readable while a signal is waiting.
   int fd() const { return fd_.get(); }
-  // The next waiting signal, if any; never waits.
+  // Readable while a termination or stop signal is waiting: never read, only watched by waits
+  // that must give way to those signals (a frame waiting for the terminal to take its bytes).
+  int urgentFd() const { return urgent_.get(); }
+  // The next waiting signal, if any; never waits. A SIGPIPE or SIGXFSZ that the program's own
+  // write raised is skipped: that write has met its error and reports it.
   std::optional<int> Next();
-  // A termination signal (SIGTERM, SIGHUP, SIGQUIT) that has arrived and not been read yet,
-  // without taking it: long waits outside the key wait (the printing system) look here to
-  // give up in time. 0 when there is none.
+  // A termination signal that has arrived and not been read yet, without taking it: long
+  // waits outside the key wait (the printing system) look here to give up in time. 0 when
+  // there is none.
   int PendingTermination() const;
 
   // Ends the process by `signal` with its default action, as if it had never been handled.
   [[noreturn]] static void ReRaise(int signal);
+  // Stops the process by the stop signal `signal` as if it had never been handled, and
+  // returns when it is continued: true then; false when the stop did not happen (a process
+  // group without a shell to continue it ignores stop signals).
+  static bool StopByDefault(int signal);
 
  private:
   UniqueFd fd_;
+  UniqueFd urgent_;
 };
 
 // What a crash signal handler does before the signal is raised again: the bytes that give the
 // terminal back its modes and the saved terminal settings. Written only from the main thread
-// while no crash handler can run on its behalf; read only by the handler.
+// while no crash handler can run on its behalf; read only by the handler. Every write is a
+// single attempt: the handler never waits for a terminal that does not read.
 struct CrashRestore {
   int outputFd = -1;
+  std::string_view restoreBytes;  // to outputFd; copied when armed; at most kMaxRestoreBytes
+  int keyboardFd = -1;            // the keyboard's terminal when it is not outputFd's
+  std::string_view keyboardBytes;  // to keyboardFd, or after restoreBytes to outputFd
   int terminalFd = -1;  // -1: no terminal settings to restore
   termios saved{};
-  std::string_view restoreBytes;  // copied when armed; at most kMaxRestoreBytes
   static constexpr std::size_t kMaxRestoreBytes = 128;
 };
 

@@ -15,13 +15,26 @@ inline constexpr int kMinimumRows = 25;
 struct TerminalSize {
   int columns = 0;
   int rows = 0;
+  friend bool operator==(const TerminalSize&, const TerminalSize&) = default;
 };
 
-// The size of the terminal behind `fd`, if it is one.
+// The size of the terminal behind `fd`, if it is one. A terminal that knows no size (0x0: a
+// serial line, a pty nobody sized) has the size LINES and COLUMNS name, else 80x25.
 std::optional<TerminalSize> SizeOf(int fd);
+// The same rule for a size as the terminal reports it, with the environment's values.
+TerminalSize KnownSize(TerminalSize reported, const char* lines, const char* columns);
 
-// The start-up message for a terminal too small for the screen; none when it is big enough.
-std::optional<std::string> SizeProblem(TerminalSize size);
+bool LargeEnough(TerminalSize size);
+// The window-size request that asks the terminal to grow to the screen's size, keeping a
+// larger dimension as it is.
+std::string GrowRequest(TerminalSize size);
+// The start-up message for a terminal too small for the screen: what is needed, what this
+// terminal has, and how to get there.
+std::string SizeProblem(TerminalSize size);
+
+// Whether the program's process group is the terminal's foreground group (true when `fd` is
+// not its controlling terminal: there is no job control to wait for).
+bool InForeground(int fd);
 
 class RawMode {
  public:

@@ -1,5 +1,7 @@
 #include "platform/terminal_keys.hpp"
 
+#include "platform/terminal.hpp"
+
 #include <array>
 #include <cerrno>
 #include <csignal>
@@ -13,27 +15,18 @@ namespace {
 
 using console::Key;
 
-// The keyboard-protocol query, a cursor position report, the REP probe and the primary
-// device attributes request. Every terminal answers the last, so its answer ends the wait.
-// The probe writes a glyph at the top left and asks for it twice more with REP (CSI 2 b): a
-// terminal that repeats it reports its cursor three columns on. The first frame clears the
-// screen, probe included. tmux repeats only ASCII, GNU screen ignores REP: both report column 2.
-constexpr std::string_view kStartQueries =
-    "\x1b[?u\x1b[6n"
-    "\x1b[1;1H\xe2\x94\x80\x1b[2b\x1b[6n"
-    "\x1b[c";
+// The keyboard-protocol query, then (when the keyboard's terminal is the screen) a cursor
+// position report and the REP probe, and last the primary device attributes request. Every
+// terminal answers the last, so its answer ends the wait. The probe writes a glyph at the top
+// left and asks for it twice more with REP (CSI 2 b): a terminal that repeats it reports its
+// cursor three columns on. The first frame clears the screen, probe included. tmux repeats only
+// ASCII, GNU screen ignores REP: both report column 2.
+constexpr std::string_view kProtocolQuery = "\x1b[?u";
+constexpr std::string_view kScreenQueries =
+    "\x1b[6n"
+    "\x1b[1;1H\xe2\x94\x80\x1b[2b\x1b[6n";
+constexpr std::string_view kAttributesRequest = "\x1b[c";
 constexpr CursorPlace kRepeatedProbe{1, 4};
-constexpr std::string_view kPushProtocol = "\x1b[>1u";  // disambiguate the escape codes
-constexpr std::string_view kPopProtocol = "\x1b[<u";
-
-void WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-}
 
 int MillisecondsUntil(Clock::time_point deadline) {
   const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
@@ -50,38 +43,34 @@ TerminalKeys::TerminalKeys(int inputFd, bool inputIsTerminal, SignalEvents& sign
       hooks_(std::move(hooks)),
       decoder_(settings) {}
 
-TerminalKeys::~TerminalKeys() { End(); }
-
-StartReport TerminalKeys::Start() {
+StartReport TerminalKeys::Start(bool keyboardIsScreen) {
   if (!inputIsTerminal_) return {};
-  decoder_.ExpectCursorReports(2);  // the start place, then the probe's
-  WriteAll(input_, kStartQueries);
+  std::string queries{kProtocolQuery};
+  if (keyboardIsScreen) {
+    decoder_.ExpectCursorReports(2);  // the start place, then the probe's
+    queries += kScreenQueries;
+  }
+  queries += kAttributesRequest;
+  if (hooks_.send) hooks_.send(queries);
   const auto deadline = Clock::now() + kQueryWait;
   while (!attributesAnswered_ && !ended_ && terminatedBy_ == 0) {
     const int left = MillisecondsUntil(deadline);
     if (left == 0) break;
     Pump(left);
   }
-  if (protocolAnswered_ && terminatedBy_ == 0) {
-    WriteAll(input_, kPushProtocol);
-    protocolOn_ = true;
-  }
   // Both reports before the attributes and no third, the second where a repeat leaves the
   // cursor: anything else (a late, a repeated or a strange answer) leaves REP unproven.
-  const bool repeatProven = attributesAnswered_ && !extraReport_ && probeReport_ && probeReport_->row == kRepeatedProbe.row &&
-                            probeReport_->column == kRepeatedProbe.column;
-  return StartReport{cursorReport_, repeatProven};
-}
-
-void TerminalKeys::End() {
-  if (!protocolOn_) return;
-  WriteAll(input_, kPopProtocol);
-  protocolOn_ = false;
+  const bool repeatProven = attributesAnswered_ && !extraReport_ && probeReport_ &&
+                            probeReport_->row == kRepeatedProbe.row && probeReport_->column == kRepeatedProbe.column;
+  return StartReport{cursorReport_, repeatProven, protocolAnswered_ && terminatedBy_ == 0};
 }
 
 Key TerminalKeys::WaitKey() {
+  // The reader waits: it has just shown the screen.
+  pauseDue_ = false;
+  lastPause_ = Clock::now();
   for (;;) {
-    if (terminatedBy_ != 0) return Key::Terminated(terminatedBy_);
+    if (const auto stop = Ending()) return *stop;
     if (!keys_.empty()) {
       const Key key = keys_.front();
       keys_.pop_front();
@@ -89,36 +78,62 @@ Key TerminalKeys::WaitKey() {
     }
     if (ended_) return Key::CtrlBreak();
     const auto deadline = decoder_.Deadline();
-    Pump(deadline ? MillisecondsUntil(*deadline) : -1);
+    if (Pump(deadline ? MillisecondsUntil(*deadline) : -1)) lastPause_ = Clock::now();
   }
 }
 
 std::optional<Key> TerminalKeys::PollKey() {
-  if (terminatedBy_ != 0) return Key::Terminated(terminatedBy_);
+  if (const auto stop = Ending()) return stop;
   if (keys_.empty() && !ended_) Pump(0);
-  if (terminatedBy_ != 0) return Key::Terminated(terminatedBy_);
+  if (const auto stop = Ending()) return stop;
+  if (keys_.empty()) lastPause_ = Clock::now();
+  return TakeQueued();
+}
+
+std::optional<Key> TerminalKeys::TakeQueued() {
   if (keys_.empty()) return std::nullopt;
+  // Until the reader waits, the queue looks empty: it shows the screen before it waits.
+  if (pauseDue_ || Clock::now() - lastPause_ >= kFramePace) {
+    pauseDue_ = true;
+    return std::nullopt;
+  }
   const Key key = keys_.front();
   keys_.pop_front();
   return key;
 }
 
-void TerminalKeys::Pump(int timeoutMs) {
+std::optional<Key> TerminalKeys::Ending() {
+  if (terminatedBy_ == 0 && hooks_.screenLost && hooks_.screenLost()) {
+    HandleSignals();  // a hang-up ends the program by its signal
+    if (terminatedBy_ == 0) return Key::ScreenLost();
+  }
+  if (terminatedBy_ != 0) return Key::Terminated(terminatedBy_);
+  return std::nullopt;
+}
+
+bool TerminalKeys::Pump(int timeoutMs) {
   std::array<pollfd, 2> fds{{{signals_.fd(), POLLIN, 0}, {ended_ ? -1 : input_, POLLIN, 0}}};
-  const int ready = ::poll(fds.data(), fds.size(), timeoutMs);
-  if (ready < 0) return;  // EINTR: the caller looks again
+  int ready = ::poll(fds.data(), fds.size(), 0);
+  const bool waited = ready == 0 && timeoutMs != 0;
+  if (waited) ready = ::poll(fds.data(), fds.size(), timeoutMs);
+  if (ready < 0) return waited;  // EINTR: the caller looks again
   if ((fds[0].revents & POLLIN) != 0) HandleSignals();
   if ((fds[1].revents & (POLLIN | POLLHUP | POLLERR)) != 0) ReadInput();
   if (const auto deadline = decoder_.Deadline(); deadline && Clock::now() >= *deadline) {
     decoder_.Tick(Clock::now(), events_);
     TakeEvents();
   }
+  return waited;
 }
 
 void TerminalKeys::ReadInput() {
   std::array<std::uint8_t, 4096> buffer{};
   const ssize_t n = ::read(input_, buffer.data(), buffer.size());
   if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
+  // A terminal read from the background: stopped as by SIGTTIN until the shell brings the
+  // program back.
+  if (n < 0 && errno == EIO && inputIsTerminal_ && !InForeground(input_) && hooks_.stop && hooks_.stop(SIGTTIN))
+    return;
   if (n <= 0) {
     // The end of redirected input, or a terminal that hung up (EIO).
     decoder_.Finish(events_);
@@ -131,23 +146,23 @@ void TerminalKeys::ReadInput() {
 
 void TerminalKeys::HandleSignals() {
   while (const auto signal = signals_.Next()) {
-    switch (*signal) {
-      case SIGINT:
-        keys_.push_back(Key::CtrlBreak());
+    switch (KindOf(*signal)) {
+      case SignalKind::Interrupt: keys_.push_back(Key::CtrlBreak()); break;
+      case SignalKind::Terminate:
+        if (terminatedBy_ != 0) break;
+        terminatedBy_ = *signal;
+        if (hooks_.ending) hooks_.ending();
         break;
-      case SIGTERM:
-      case SIGHUP:
-      case SIGQUIT:
-        if (terminatedBy_ == 0) terminatedBy_ = *signal;
+      case SignalKind::Stop:
+        if (terminatedBy_ == 0 && hooks_.stop) hooks_.stop(*signal);
         break;
-      case SIGWINCH:
+      case SignalKind::Resize:
         if (hooks_.repaint) hooks_.repaint();
         break;
-      case SIGCONT:
+      case SignalKind::Continue:
         if (hooks_.resume) hooks_.resume();
         break;
-      default:
-        break;
+      case SignalKind::Other: break;
     }
   }
 }

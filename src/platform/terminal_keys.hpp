@@ -1,10 +1,13 @@
 #pragma once
 // Keys from standard input, decoded from the terminal's bytes, with the signals that reach the
 // program while it waits. Waiting is one poll() on the input and the signal descriptor; the
-// only timeout is the decoder's, while a lone ESC may still begin a sequence.
+// only timeout is the decoder's, while a lone ESC may still begin a sequence. While keys keep
+// arriving without a pause (a paste, endless redirected input), the queue looks empty at least
+// every kFramePace, so the reader shows the screen as it does before every wait.
 #include <deque>
 #include <functional>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "console/key.hpp"
@@ -23,41 +26,50 @@ struct CursorPlace {
 struct StartReport {
   std::optional<CursorPlace> cursor;  // where its cursor stood
   bool repeatProven = false;          // it repeats a glyph for REP (CSI n b)
+  bool keyboardProtocol = false;      // it has the kitty keyboard protocol
 };
 
 class TerminalKeys final : public console::KeySource {
  public:
   struct Hooks {
-    std::function<void()> repaint;  // the terminal was resized
-    std::function<void()> resume;   // the program continues after a stop
+    std::function<void(std::string_view)> send;  // bytes to the terminal: the start-up queries
+    std::function<void()> repaint;   // the terminal was resized
+    std::function<void()> resume;    // the program continues after a stop
+    // A stop signal: give the terminal back, stop, take it again; whether the program stopped.
+    std::function<bool(int)> stop;
+    std::function<void()> ending;    // a termination signal arrived: the program ends next
+    std::function<bool()> screenLost;  // whether the screen can no longer be written
   };
 
   // `inputIsTerminal`: the input is the terminal itself, which is asked about its keyboard
   // protocol and where its cursor stands.
   TerminalKeys(int inputFd, bool inputIsTerminal, SignalEvents& signals, DecoderSettings settings, Hooks hooks);
-  ~TerminalKeys() override;  // End()
+  ~TerminalKeys() override = default;
   TerminalKeys(const TerminalKeys&) = delete;
   TerminalKeys& operator=(const TerminalKeys&) = delete;
 
-  // Asks the terminal whether it has the kitty keyboard protocol (turned on if so), where
-  // its cursor is and whether it repeats a glyph for REP, waiting at most kQueryWait for the
-  // answers. Keys typed meanwhile are kept.
-  StartReport Start();
-  // Turns the keyboard protocol off again; idempotent.
-  void End();
-  bool keyboardProtocolOn() const { return protocolOn_; }
+  // Asks the terminal whether it has the kitty keyboard protocol and, when it is also the
+  // screen (`keyboardIsScreen`), where its cursor is and whether it repeats a glyph for REP,
+  // waiting at most kQueryWait for the answers. Keys typed meanwhile are kept.
+  StartReport Start(bool keyboardIsScreen);
 
   console::Key WaitKey() override;
   std::optional<console::Key> PollKey() override;
 
   static constexpr std::chrono::milliseconds kQueryWait{200};
+  static constexpr std::chrono::milliseconds kFramePace{50};
 
  private:
-  // One wait of at most `timeoutMs` (-1: until something happens) for input or a signal.
-  void Pump(int timeoutMs);
+  // One wait of at most `timeoutMs` (-1: until something happens) for input or a signal;
+  // whether it had to wait (the keys paused).
+  bool Pump(int timeoutMs);
   void ReadInput();
   void HandleSignals();
   void TakeEvents();
+  // Why the program must stop now (a termination signal, the screen gone), if it must.
+  std::optional<console::Key> Ending();
+  // The next queued key, or none when the queue is empty or the reader is due to show a frame.
+  std::optional<console::Key> TakeQueued();
 
   int input_;
   bool inputIsTerminal_;
@@ -70,7 +82,9 @@ class TerminalKeys final : public console::KeySource {
   int terminatedBy_ = 0;
   bool protocolAnswered_ = false;
   bool attributesAnswered_ = false;
-  bool protocolOn_ = false;
+  // When the keys last paused or the reader last waited (and showed the screen).
+  Clock::time_point lastPause_ = Clock::now();
+  bool pauseDue_ = false;
   std::optional<CursorPlace> cursorReport_;
   std::optional<CursorPlace> probeReport_;
   bool extraReport_ = false;  // a third report before the attributes

@@ -1,16 +1,20 @@
 #include "support/pty_session.hpp"
 
+#include "platform/cp437.hpp"
+
+#include <gtest/gtest.h>
+
 #include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <fstream>
 #include <stdexcept>
 
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -45,6 +49,96 @@ ExitStatus Decode(int status) {
   return s;
 }
 
+std::chrono::microseconds CpuTime(const rusage& usage) {
+  const auto micros = [](const timeval& t) { return std::chrono::seconds(t.tv_sec) + std::chrono::microseconds(t.tv_usec); };
+  return micros(usage.ru_utime) + micros(usage.ru_stime);
+}
+
+// What the job-control shell tells the session.
+struct ShellEvent {
+  char kind;  // 'P': the program's pid; 'S': it stopped, by `value`; 'X': it ended, wait status `value`
+  int value;
+  long long cpuMicros;  // 'X'
+};
+
+void Tell(int fd, ShellEvent event) { WriteAll(fd, std::string_view(reinterpret_cast<const char*>(&event), sizeof event)); }
+
+// The descriptors the program gets as its standard streams (-1: closed), opened before the fork.
+struct ChildStreams {
+  int input = -1;
+  int output = -1;
+  int error = -1;
+};
+
+// In the forked child: default signal actions, nothing blocked, the streams in place, exec.
+[[noreturn]] void ExecProgram(const ChildStreams& streams, char** argv, char** envp,
+                              const std::optional<rlim_t>& fileSizeLimit) {
+  for (int signal = 1; signal < NSIG; ++signal) ::signal(signal, SIG_DFL);
+  sigset_t none;
+  sigemptyset(&none);
+  ::sigprocmask(SIG_SETMASK, &none, nullptr);
+  const rlimit noCore{0, 0};
+  ::setrlimit(RLIMIT_CORE, &noCore);  // SIGQUIT and the like would leave a core file
+  if (fileSizeLimit) {
+    const rlimit size{*fileSizeLimit, *fileSizeLimit};
+    ::setrlimit(RLIMIT_FSIZE, &size);
+  }
+  const std::array<int, 3> from{streams.input, streams.output, streams.error};
+  for (int fd = 0; fd < 3; ++fd) {
+    if (from[static_cast<std::size_t>(fd)] >= 0) ::dup2(from[static_cast<std::size_t>(fd)], fd);
+  }
+  for (int fd = 0; fd < 3; ++fd) {
+    if (from[static_cast<std::size_t>(fd)] < 0) ::close(fd);
+  }
+  ::execve(argv[0], argv, envp);
+  ::_exit(127);
+}
+
+// The job-control shell: the program in a process group of its own, in the foreground; when it
+// stops, the shell takes the terminal back and waits for the session's word to continue it.
+[[noreturn]] void RunShell(int terminal, int events, int commands, bool background, const ChildStreams& streams,
+                           char** argv, char** envp, const std::optional<rlim_t>& fileSizeLimit) {
+  ::signal(SIGTTOU, SIG_IGN);  // as an interactive shell: it hands the terminal to and fro
+  ::signal(SIGTTIN, SIG_IGN);
+  ::signal(SIGTSTP, SIG_IGN);
+  const pid_t program = ::fork();
+  if (program < 0) ::_exit(126);
+  if (program == 0) {
+    ::setpgid(0, 0);
+    if (!background) ::tcsetpgrp(terminal, ::getpid());
+    ExecProgram(streams, argv, envp, fileSizeLimit);
+  }
+  ::setpgid(program, program);
+  if (!background) ::tcsetpgrp(terminal, program);
+  Tell(events, {'P', program, 0});
+  for (;;) {
+    int status = 0;
+    rusage usage{};
+    if (::wait4(program, &status, WUNTRACED, &usage) < 0) {
+      if (errno == EINTR) continue;
+      ::_exit(125);
+    }
+    ::tcsetpgrp(terminal, ::getpgrp());
+    if (WIFSTOPPED(status)) {
+      Tell(events, {'S', WSTOPSIG(status), 0});
+      char command = 0;
+      while (::read(commands, &command, 1) < 0 && errno == EINTR) {
+      }
+      if (command == 'F') ::tcsetpgrp(terminal, program);
+      ::kill(-program, SIGCONT);
+      continue;
+    }
+    Tell(events, {'X', status, static_cast<long long>(CpuTime(usage).count())});
+    ::_exit(0);
+  }
+}
+
+int OpenForChild(const std::string& path, int flags) {
+  const int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0600);
+  if (fd < 0) throw std::runtime_error("cannot open " + path);
+  return fd;
+}
+
 }  // namespace
 
 bool SameModes(const termios& a, const termios& b) {
@@ -55,30 +149,73 @@ bool SameModes(const termios& a, const termios& b) {
 
 PtySession::PtySession(PtyOptions options)
     : screen_(options.rows, options.columns),
+      rows_(options.rows),
+      columns_(options.columns),
       keyboardProtocol_(options.keyboardProtocol),
-      terminalFilter_(std::move(options.terminalFilter)) {
+      recordOutput_(options.recordOutput),
+      terminalFilter_(std::move(options.terminalFilter)),
+      onSizeRequest_(std::move(options.onSizeRequest)) {
   // The cursor starts hidden: one seen later was shown by the program (while it waits for a
   // key, and at its end).
   screen_.Feed("\x1b[?25l");
   int master = -1, slave = -1;
   winsize size{};
-  size.ws_row = static_cast<unsigned short>(options.rows);
-  size.ws_col = static_cast<unsigned short>(options.columns);
+  size.ws_row = static_cast<unsigned short>(options.unsized ? 0 : options.rows);
+  size.ws_col = static_cast<unsigned short>(options.unsized ? 0 : options.columns);
   if (::openpty(&master, &slave, nullptr, nullptr, &size) != 0) throw std::runtime_error("openpty failed");
   master_ = platform::UniqueFd(master);
   slave_ = platform::UniqueFd(slave);
   ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
   ::fcntl(master, F_SETFD, FD_CLOEXEC);
+  ::fcntl(slave, F_SETFD, FD_CLOEXEC);
   ::tcgetattr(slave, &modesAtStart_);
   if (options.erase) {
     modesAtStart_.c_cc[VERASE] = *options.erase;
     ::tcsetattr(slave, TCSANOW, &modesAtStart_);
   }
+  if (!options.typedAhead.empty()) {
+    // Typed into the terminal in its own modes: taken in (and echoed) before the program runs.
+    WriteAll(master, options.typedAhead);
+    const auto deadline = Clock::now() + 2s;
+    while (output_.size() < options.typedAhead.size() && Clock::now() < deadline) Pump(20ms);
+  }
 
   std::array<int, 2> errorPipe{};
   std::array<int, 2> inputPipe{-1, -1};
+  std::array<int, 2> outputPipe{-1, -1};
   if (::pipe2(errorPipe.data(), O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
-  if (options.redirectedInput && ::pipe2(inputPipe.data(), O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+  platform::UniqueFd errorWriter(errorPipe[1]);
+  errors_ = platform::UniqueFd(errorPipe[0]);
+  ::fcntl(errorPipe[0], F_SETFL, O_NONBLOCK);
+
+  ChildStreams streams{slave, slave, errorPipe[1]};
+  platform::UniqueFd inputReader, outputWriter, fileInput, fileOutput;
+  if (options.redirectedInput) {
+    if (::pipe2(inputPipe.data(), O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+    inputReader = platform::UniqueFd(inputPipe[0]);
+    input_ = platform::UniqueFd(inputPipe[1]);
+    streams.input = inputPipe[0];
+  } else if (options.input.kind == Stream::Kind::Closed) {
+    streams.input = -1;
+  } else if (options.input.kind == Stream::Kind::File) {
+    fileInput = platform::UniqueFd(OpenForChild(options.input.path, O_RDONLY));
+    streams.input = fileInput.get();
+  }
+  switch (options.output.kind) {
+    case Stream::Kind::Terminal: break;
+    case Stream::Kind::Closed: streams.output = -1; break;
+    case Stream::Kind::File:
+      fileOutput = platform::UniqueFd(OpenForChild(options.output.path, O_WRONLY | O_CREAT | O_TRUNC));
+      streams.output = fileOutput.get();
+      break;
+    case Stream::Kind::Pipe:
+      if (::pipe2(outputPipe.data(), O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+      outputPipe_ = platform::UniqueFd(outputPipe[0]);
+      outputWriter = platform::UniqueFd(outputPipe[1]);
+      ::fcntl(outputPipe[0], F_SETFL, O_NONBLOCK);
+      streams.output = outputPipe[1];
+      break;
+  }
 
   // The options' entries come first, so that one of them (a TERM) wins over the default.
   std::vector<std::string> environment = options.environment;
@@ -88,44 +225,51 @@ PtySession::PtySession(PtyOptions options)
   envp.push_back(nullptr);
   std::array<char*, 2> argv{options.binary.data(), nullptr};
 
-  pid_ = ::fork();
-  if (pid_ < 0) throw std::runtime_error("fork failed");
-  if (pid_ == 0) {
-    // As a terminal starts its shell: default signal actions, nothing blocked, whatever the
-    // test runner inherited.
-    for (int signal = 1; signal < NSIG; ++signal) ::signal(signal, SIG_DFL);
-    sigset_t none;
-    sigemptyset(&none);
-    ::sigprocmask(SIG_SETMASK, &none, nullptr);
-    const rlimit noCore{0, 0};
-    ::setrlimit(RLIMIT_CORE, &noCore);  // SIGQUIT would leave a core file
+  std::array<int, 2> events{-1, -1}, commands{-1, -1};
+  if (options.jobControl &&
+      (::pipe2(events.data(), O_CLOEXEC) != 0 || ::pipe2(commands.data(), O_CLOEXEC) != 0))
+    throw std::runtime_error("pipe failed");
+
+  const pid_t child = ::fork();
+  if (child < 0) throw std::runtime_error("fork failed");
+  if (child == 0) {
     ::setsid();
     ::ioctl(slave, TIOCSCTTY, 0);
-    ::dup2(options.redirectedInput ? inputPipe[0] : slave, STDIN_FILENO);
-    ::dup2(slave, STDOUT_FILENO);
-    ::dup2(errorPipe[1], STDERR_FILENO);
-    if (slave > STDERR_FILENO) ::close(slave);
-    ::execve(argv[0], argv.data(), envp.data());
-    ::_exit(127);
+    if (options.jobControl)
+      RunShell(slave, events[1], commands[0], options.startInBackground, streams, argv.data(), envp.data(),
+               options.fileSizeLimit);
+    ExecProgram(streams, argv.data(), envp.data(), options.fileSizeLimit);
   }
-  ::close(errorPipe[1]);
-  errors_ = platform::UniqueFd(errorPipe[0]);
-  ::fcntl(errorPipe[0], F_SETFL, O_NONBLOCK);
   if (options.redirectedInput) {
-    ::close(inputPipe[0]);
-    WriteAll(inputPipe[1], *options.redirectedInput);
+    inputReader.reset();
+    WriteAll(input_.get(), *options.redirectedInput);
     if (options.keepInputOpen) {
-      input_ = platform::UniqueFd(inputPipe[1]);
       ::signal(SIGPIPE, SIG_IGN);  // a key sent after the program ended is lost, not fatal
     } else {
-      ::close(inputPipe[1]);
+      input_.reset();
     }
   }
+  if (!options.jobControl) {
+    pid_ = child;
+    return;
+  }
+  shell_ = child;
+  ::close(events[1]);
+  ::close(commands[0]);
+  shellEvents_ = platform::UniqueFd(events[0]);
+  shellCommands_ = platform::UniqueFd(commands[1]);
+  ::fcntl(events[0], F_SETFL, O_NONBLOCK);
+  const auto deadline = Clock::now() + 5s;
+  while (pid_ < 0 && Clock::now() < deadline) Pump(20ms);
+  if (pid_ < 0) throw std::runtime_error("the shell did not start the program");
 }
 
 PtySession::~PtySession() {
-  if (pid_ > 0 && !status_) {
-    ::kill(pid_, SIGKILL);
+  if (pid_ > 0 && !status_) ::kill(pid_, SIGKILL);
+  if (shell_ > 0) {
+    ::kill(shell_, SIGKILL);
+    ::waitpid(shell_, nullptr, 0);
+  } else if (pid_ > 0 && !status_) {
     ::waitpid(pid_, nullptr, 0);
   }
 }
@@ -140,19 +284,25 @@ void PtySession::Resize(int rows, int columns) {
   winsize size{};
   size.ws_row = static_cast<unsigned short>(rows);
   size.ws_col = static_cast<unsigned short>(columns);
+  rows_ = rows;
+  columns_ = columns;
   screen_.Resize(rows, columns);
   ::ioctl(master_.get(), TIOCSWINSZ, &size);
 }
 
-void PtySession::Pump(std::chrono::milliseconds timeout) {
-  std::array<pollfd, 2> fds{{{master_.get(), POLLIN, 0}, {errors_ ? errors_.get() : -1, POLLIN, 0}}};
-  ::poll(fds.data(), fds.size(), static_cast<int>(timeout.count()));
+void PtySession::CloseOutputPipe() { outputPipe_.reset(); }
+
+void PtySession::SuspendOutput() { ::tcflow(slave_.get(), TCOOFF); }
+
+void PtySession::ResumeOutput() { ::tcflow(slave_.get(), TCOON); }
+
+void PtySession::Read(int fd) {
   std::array<char, 8192> buffer{};
   for (;;) {
-    const ssize_t n = ::read(master_.get(), buffer.data(), buffer.size());
+    const ssize_t n = ::read(fd, buffer.data(), buffer.size());
     if (n <= 0) break;
     const std::string_view chunk(buffer.data(), static_cast<std::size_t>(n));
-    output_ += chunk;
+    if (recordOutput_) output_ += chunk;
     if (keyboardProtocol_ && chunk.find("\x1b[?u") != std::string_view::npos) WriteAll(master_.get(), "\x1b[?0u");
     if (terminalFilter_) {
       screen_.Feed(terminalFilter_(chunk));
@@ -162,6 +312,40 @@ void PtySession::Pump(std::chrono::milliseconds timeout) {
     // The terminal's answers to the program's queries go back as input.
     if (const std::string replies = screen_.TakeReplies(); !replies.empty()) WriteAll(master_.get(), replies);
   }
+}
+
+void PtySession::AnswerSizeRequests() {
+  constexpr std::string_view kRequest = "\x1b[8;";
+  for (;;) {
+    const std::size_t at = output_.find(kRequest, sizeRequestsSeen_);
+    if (at == std::string::npos) {
+      sizeRequestsSeen_ = output_.size() < kRequest.size() ? 0 : output_.size() - kRequest.size() + 1;
+      return;
+    }
+    const std::size_t end = output_.find('t', at);
+    if (end == std::string::npos) {
+      sizeRequestsSeen_ = at;  // not complete yet
+      return;
+    }
+    sizeRequestsSeen_ = end + 1;
+    int rows = 0, columns = 0;
+    if (std::sscanf(output_.c_str() + at + kRequest.size(), "%d;%dt", &rows, &columns) == 2 && onSizeRequest_)
+      onSizeRequest_(*this, rows, columns);
+  }
+}
+
+void PtySession::Pump(std::chrono::milliseconds timeout) {
+  std::array<pollfd, 4> fds{{{reading_ ? master_.get() : -1, POLLIN, 0},
+                             {reading_ && outputPipe_ ? outputPipe_.get() : -1, POLLIN, 0},
+                             {errors_ ? errors_.get() : -1, POLLIN, 0},
+                             {shellEvents_ ? shellEvents_.get() : -1, POLLIN, 0}}};
+  ::poll(fds.data(), fds.size(), static_cast<int>(timeout.count()));
+  if (reading_) {
+    Read(master_.get());
+    if (outputPipe_) Read(outputPipe_.get());
+    AnswerSizeRequests();
+  }
+  std::array<char, 8192> buffer{};
   if (errors_) {
     for (;;) {
       const ssize_t n = ::read(errors_.get(), buffer.data(), buffer.size());
@@ -170,6 +354,63 @@ void PtySession::Pump(std::chrono::milliseconds timeout) {
       errorOutput_.append(buffer.data(), static_cast<std::size_t>(n));
     }
   }
+  if (shellEvents_) {
+    ShellEvent event{};
+    while (::read(shellEvents_.get(), &event, sizeof event) == static_cast<ssize_t>(sizeof event)) {
+      switch (event.kind) {
+        case 'P': pid_ = event.value; break;
+        case 'S': stoppedBy_ = event.value; break;
+        case 'X':
+          status_ = Decode(event.value);
+          cpuTime_ = std::chrono::microseconds(event.cpuMicros);
+          break;
+        default: break;
+      }
+    }
+  }
+}
+
+std::optional<ExitStatus> PtySession::Reap() {
+  if (status_) return status_;
+  if (shell_ > 0) {
+    Pump(0ms);
+  } else {
+    int status = 0;
+    rusage usage{};
+    if (::wait4(pid_, &status, WNOHANG, &usage) == pid_) {
+      status_ = Decode(status);
+      cpuTime_ = CpuTime(usage);
+    }
+  }
+  if (status_) Pump(0ms);  // what it wrote last
+  return status_;
+}
+
+std::string PtySession::Describe() const {
+  std::string text = "the screen:\n";
+  for (int row = 1; row <= rows_; ++row) {
+    std::string line = screen_.Text(row, 1, columns_);
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    text += (row < 10 ? " " : "") + std::to_string(row) + "|";
+    for (const char c : line) text += platform::Cp437Glyph(static_cast<std::uint8_t>(c));
+    text += "\n";
+  }
+  text += "the cursor at row " + std::to_string(screen_.cursorRow()) + ", column " +
+          std::to_string(screen_.cursorColumn()) + (screen_.cursorVisible() ? ", shown" : ", hidden") + "\n";
+  if (!errorOutput_.empty()) text += "standard error:\n" + errorOutput_ + "\n";
+  if (status_) {
+    text += status_->signaled ? "ended by signal " + std::to_string(status_->signal)
+                              : "exited with status " + std::to_string(status_->code);
+  } else {
+    text += "still running";
+  }
+  return text;
+}
+
+void PtySession::Fail(std::chrono::milliseconds waited) {
+  failed_ = true;
+  ADD_FAILURE() << "The program in the pty did not get there within " << waited.count()
+                << " ms; later waits of this session return at once. " << Describe();
 }
 
 bool PtySession::WaitUntil(const std::function<bool(const VtermScreen&)>& done, std::chrono::milliseconds timeout) {
@@ -177,7 +418,11 @@ bool PtySession::WaitUntil(const std::function<bool(const VtermScreen&)>& done, 
   for (;;) {
     Pump(0ms);
     if (done(screen_)) return true;
-    if (Clock::now() >= deadline) return false;
+    if (failed_) return false;
+    if (Clock::now() >= deadline) {
+      Fail(timeout);
+      return false;
+    }
     Pump(20ms);
   }
 }
@@ -212,27 +457,80 @@ bool PtySession::PassTitleScreen(std::chrono::milliseconds timeout) {
 }
 
 std::optional<ExitStatus> PtySession::PressUntilExit(std::string_view key, std::chrono::milliseconds timeout) {
+  if (failed_) return Reap();
   const auto deadline = Clock::now() + timeout;
-  do {
+  for (;;) {
     Send(key);
-    if (const auto status = WaitForExit(200ms)) return status;
-  } while (Clock::now() < deadline);
-  return std::nullopt;
+    const auto pressed = Clock::now();
+    while (Clock::now() - pressed < 200ms) {
+      if (const auto status = Reap()) return status;
+      Pump(10ms);
+    }
+    if (Clock::now() >= deadline) {
+      Fail(timeout);
+      return std::nullopt;
+    }
+  }
 }
 
 std::optional<ExitStatus> PtySession::WaitForExit(std::chrono::milliseconds timeout) {
-  if (status_) return status_;
   const auto deadline = Clock::now() + timeout;
   for (;;) {
-    int status = 0;
-    if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-      status_ = Decode(status);
-      Pump(0ms);  // what it wrote last
-      return status_;
+    if (const auto status = Reap()) return status;
+    if (failed_) return std::nullopt;
+    if (Clock::now() >= deadline) {
+      Fail(timeout);
+      return std::nullopt;
     }
-    if (Clock::now() >= deadline) return std::nullopt;
     Pump(10ms);
   }
+}
+
+bool PtySession::StillRunningAfter(std::chrono::milliseconds period) {
+  const auto deadline = Clock::now() + period;
+  do {
+    Reap();
+    Pump(10ms);
+  } while (Clock::now() < deadline);
+  return !Reap();
+}
+
+std::optional<int> PtySession::WaitForStop(std::chrono::milliseconds timeout) {
+  const auto deadline = Clock::now() + timeout;
+  for (;;) {
+    Pump(0ms);
+    if (stoppedBy_ || status_ || failed_) return stoppedBy_;
+    if (Clock::now() >= deadline) {
+      Fail(timeout);
+      return std::nullopt;
+    }
+    Pump(10ms);
+  }
+}
+
+void PtySession::ContinueInForeground() {
+  stoppedBy_.reset();
+  WriteAll(shellCommands_.get(), "F");
+}
+
+void PtySession::ContinueInBackground() {
+  stoppedBy_.reset();
+  WriteAll(shellCommands_.get(), "B");
+}
+
+long PtySession::ResidentKilobytes() const {
+  std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmRSS:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
+  }
+  return 0;
+}
+
+int PtySession::UnreadInput() const {
+  int waiting = 0;
+  ::ioctl(slave_.get(), FIONREAD, &waiting);
+  return waiting;
 }
 
 termios PtySession::Modes() const {

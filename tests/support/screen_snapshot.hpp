@@ -62,7 +62,7 @@ inline ScreenSnapshot SettledScreen(PtySession& session) {
   EXPECT_TRUE(session.WaitForInput());
   ScreenSnapshot last = ScreenSnapshot::Of(session.screen());
   for (int i = 0; i < 50; ++i) {
-    session.WaitUntil([](const VtermScreen&) { return false; }, 120ms);
+    session.StillRunningAfter(120ms);
     const ScreenSnapshot now = ScreenSnapshot::Of(session.screen());
     if (now == last) return now;
     last = now;

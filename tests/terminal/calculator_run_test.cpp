@@ -91,7 +91,7 @@ TEST(CalculatorRunTest, DivisionByZeroIsReportedBelowTheInputAndAKeyEndsTheProgr
   EXPECT_EQ(s.Text(12, 1, 31), "Hit any key to return to system");
   EXPECT_EQ(s.Text(14, 22, 32), std::string(11, ' ')) << "no result is shown";
 
-  EXPECT_FALSE(session.WaitForExit(std::chrono::milliseconds(300)).has_value()) << "ended without the key";
+  EXPECT_TRUE(session.StillRunningAfter(std::chrono::milliseconds(300))) << "ended without the key";
   const auto status = session.PressUntilExit("x");
   ASSERT_TRUE(status.has_value()) << "a key did not end the program";
   EXPECT_TRUE(status->exited);

@@ -174,7 +174,7 @@ void ExpectReportAfterReadyPrompt(PtySession& session, std::string_view message)
   const std::regex report(std::string(message) + " in module KESTRAVO at address [0-9A-F]{4}:[0-9A-F]{4} *");
   EXPECT_TRUE(std::regex_match(session.screen().Text(13), report)) << session.screen().Text(13);
   EXPECT_TRUE(session.screen().Text(15).starts_with(kKeyPrompt));
-  EXPECT_FALSE(session.WaitForExit(300ms).has_value()) << "ended without the key";
+  EXPECT_TRUE(session.StillRunningAfter(300ms)) << "ended without the key";
   const auto status = session.PressUntilExit("x");
   ASSERT_TRUE(status.has_value()) << "the key did not end the program";
   EXPECT_TRUE(status->exited);

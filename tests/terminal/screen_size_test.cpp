@@ -75,7 +75,7 @@ TEST_F(ScreenSizeTest, NoticeAtTheMenuAndInsideAnEditThenTheSameScreens) {
   EXPECT_TRUE(session.WaitUntil([](const VtermScreen& s) { return s.cursorColumn() == kDescriptionColumn + 3; }));
   ShrinkToNotice(session, 20, 70);
   session.Send("GET");  // typed while only the notice shows
-  session.WaitUntil([](const VtermScreen&) { return false; }, 200ms);
+  session.StillRunningAfter(200ms);
   EXPECT_TRUE(NoticeShown(session.screen(), 20, 70));
   GrowBackTo(session, edit_);
   session.Send("\r10\r25\r");

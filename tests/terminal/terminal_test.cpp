@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "support/pty_session.hpp"
 
@@ -201,7 +203,7 @@ TEST(TerminalTest, CtrlCAtTheMenuBreaksAndWaitsForOneKey) {
   session.Send("2\x03");
   ASSERT_TRUE(session.WaitForText(4, "Hit any key to return to system"));
   EXPECT_EQ(session.screen().Text(3, 2, 9), "2*Break*");
-  EXPECT_FALSE(session.WaitForExit(300ms).has_value()) << "ended without the key";
+  EXPECT_TRUE(session.StillRunningAfter(300ms)) << "ended without the key";
   const auto status = session.PressUntilExit("x");
   ASSERT_TRUE(status.has_value());
   EXPECT_TRUE(status->exited);
@@ -246,15 +248,22 @@ TEST(TerminalTest, ResizeRepaintsTheScreen) {
 
 // After a stop the shell may have put the terminal back in its own modes: on continuing the
 // program takes raw mode again and repaints.
+// The cursor keys in normal mode and the keypad numeric (DECCKM off, DECKPNM), set at the start
+// and again after every continue: the shell may have changed them meanwhile.
+constexpr std::string_view kKeyboardModes = "\x1b[?1l\x1b>";
+
 TEST(TerminalTest, ContinueAfterAStopRetakesRawModeAndRepaints) {
   PtySession session;
   ToMenu(session);
+  EXPECT_NE(session.output().find(kKeyboardModes), std::string::npos) << "not set at the start";
   session.Signal(SIGSTOP);
   session.SetModes(session.modesAtStart());
   session.screen().Feed("\x1b[0m\x1b[2J");
+  const std::size_t stoppedAt = session.output().size();
   session.Signal(SIGCONT);
   ASSERT_TRUE(session.WaitForText(2, "SELECT OPTION BY NUMBER"));
   EXPECT_EQ(session.Modes().c_lflag & (ICANON | ECHO), 0u);
+  EXPECT_NE(session.output().find(kKeyboardModes, stoppedAt), std::string::npos) << "not set again";
   session.Send("5\r");
   const auto status = session.WaitForExit();
   ASSERT_TRUE(status.has_value());
@@ -262,21 +271,179 @@ TEST(TerminalTest, ContinueAfterAStopRetakesRawModeAndRepaints) {
   ExpectModesGivenBack(session);
 }
 
-TEST(TerminalTest, TooSmallTerminalIsRefusedOnStandardError) {
-  for (const auto& [columns, rows] : {std::pair{79, 25}, std::pair{80, 24}}) {
+// A terminal smaller than 80x25 is asked to grow (a larger dimension kept) and given a moment
+// to do so. One that does not grow far enough is refused on standard error, with the sizes and
+// how to get there, status 1, and the terminal as it was found: nothing written to it but the
+// request, its modes unchanged and none of its answers left for the shell to read.
+struct TooSmallCase {
+  const char* name;
+  int rows, columns;
+  std::string_view request;
+  std::function<void(PtySession&, int, int)> terminal;  // what it does on the request
+  std::string_view sizeNamed;                            // the size the refusal names
+};
+
+const TooSmallCase kTooSmall[] = {
+    {"IgnoresTheRequest", 24, 80, "\x1b[8;25;80t", {}, "80x24"},
+    {"NarrowIgnoresTheRequest", 25, 79, "\x1b[8;25;80t", {}, "79x25"},
+    {"KeepsTheLargerDimension", 20, 132, "\x1b[8;25;132t", {}, "132x20"},
+    // tmux in a window of 25 rows: its status line keeps one.
+    {"GrowsTooLittle", 23, 80, "\x1b[8;25;80t", [](PtySession& s, int, int) { s.Resize(24, 80); }, "80x24"},
+    // A size report is no resize, and nothing reads it as a key or leaves it for the shell.
+    {"AnswersWithASizeReport", 24, 80, "\x1b[8;25;80t", [](PtySession& s, int, int) { s.Send("\x1b[8;24;80t"); },
+     "80x24"},
+    {"StormEndingTooSmall", 24, 80, "\x1b[8;25;80t",
+     [](PtySession& s, int, int) {
+       for (int i = 0; i < 20; ++i) s.Resize(20 + i % 4, 70 + i);
+       s.Resize(24, 90);
+     },
+     "90x24"},
+};
+
+class TooSmallTest : public ::testing::TestWithParam<TooSmallCase> {};
+
+INSTANTIATE_TEST_SUITE_P(TerminalsThatStaySmall, TooSmallTest, ::testing::ValuesIn(kTooSmall),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(TooSmallTest, IsRefusedOnStandardErrorWithTheTerminalAsFound) {
+  const TooSmallCase& c = GetParam();
+  PtyOptions options;
+  options.rows = c.rows;
+  options.columns = c.columns;
+  options.onSizeRequest = c.terminal;
+  PtySession session(options);
+  const auto status = session.WaitForExit();
+  ASSERT_TRUE(status.has_value());
+  EXPECT_TRUE(status->exited);
+  EXPECT_EQ(status->code, 1);
+  session.WaitUntil([&](const VtermScreen&) { return session.errorOutput().find('\n') != std::string::npos; }, 1s);
+  const std::string& message = session.errorOutput();
+  EXPECT_TRUE(message.starts_with("TALLYCRAFTWORK needs a terminal of at least 80 columns and 25 rows\n(this one is " +
+                                  std::string(c.sizeNamed) + ")."))
+      << message;
+  for (std::size_t from = 0, end = 0; from < message.size(); from = end + 1) {
+    end = message.find('\n', from);
+    EXPECT_LE(end - from, 79u) << "a line wider than the terminal: " << message.substr(from, end - from);
+  }
+  EXPECT_NE(message.find("resize -s 25 80"), std::string::npos) << message;
+  EXPECT_NE(message.find("tmux set status off"), std::string::npos) << message;
+  EXPECT_TRUE(message.ends_with("\n"));
+  EXPECT_EQ(session.output(), c.request) << "only the request reached the terminal";
+  ExpectModesGivenBack(session);
+  EXPECT_EQ(session.UnreadInput(), 0) << "an answer of the terminal was left for the shell";
+  ASSERT_TRUE(session.cpuTime().has_value());
+  EXPECT_LT(*session.cpuTime(), 200ms);
+}
+
+// A terminal that honours the request grows to 80x25 and the program runs there, also when the
+// request starts a storm of sizes that ends large enough, or when an answer comes with it.
+TEST(TerminalTest, TerminalThatGrowsOnRequestRunsTheProgram) {
+  const struct {
+    const char* name;
+    int rows, columns;
+    std::function<void(PtySession&, int, int)> terminal;
+  } cases[] = {
+      {"Honours", 24, 80, [](PtySession& s, int rows, int columns) { s.Resize(rows, columns); }},
+      {"HonoursNarrow", 25, 60, [](PtySession& s, int rows, int columns) { s.Resize(rows, columns); }},
+      {"HonoursAndReports", 24, 80,
+       [](PtySession& s, int rows, int columns) {
+         s.Resize(rows, columns);
+         s.Send("\x1b[8;25;80t");
+       }},
+      {"StormEndingLargeEnough", 24, 80,
+       [](PtySession& s, int, int) {
+         for (int i = 0; i < 20; ++i) s.Resize(20 + i % 4, 70 + i);
+         s.Resize(25, 80);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     PtyOptions options;
-    options.rows = rows;
-    options.columns = columns;
+    options.rows = c.rows;
+    options.columns = c.columns;
+    options.onSizeRequest = c.terminal;
     PtySession session(options);
+    ASSERT_TRUE(session.WaitForInput()) << "the title screen did not come";
+    EXPECT_TRUE(session.screen().Contains(23, "To Continue___")) << "something was typed into the input; "
+                                                                  << session.Describe();
+    session.Send("\r");
+    ASSERT_TRUE(session.WaitForMainMenu());
+    EXPECT_EQ(session.screen().Text(25), kBar);
+    session.Send("5\r");
     const auto status = session.WaitForExit();
     ASSERT_TRUE(status.has_value());
-    EXPECT_TRUE(status->exited);
-    EXPECT_EQ(status->code, 1);
-    session.WaitUntil([&](const VtermScreen&) { return !session.errorOutput().empty(); }, 1s);
-    EXPECT_EQ(session.errorOutput(), "TALLYCRAFTWORK needs a terminal of at least 80 columns and 25 rows (this one is " +
-                                         std::to_string(columns) + "x" + std::to_string(rows) + ").\n");
+    EXPECT_EQ(status->code, 0);
+    EXPECT_EQ(session.errorOutput(), "");
     ExpectModesGivenBack(session);
   }
+}
+
+// A terminal that knows no size (0x0) has the one LINES and COLUMNS name, else 80x25.
+TEST(TerminalTest, UnsizedTerminalTakesLinesAndColumns) {
+  const struct {
+    const char* name;
+    std::vector<std::string> environment;
+    bool runs;
+  } cases[] = {
+      {"NoneSet", {}, true},
+      {"LargeEnough", {"LINES=30", "COLUMNS=100"}, true},
+      {"TooFewLines", {"LINES=24", "COLUMNS=80"}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PtyOptions options;
+    options.unsized = true;
+    options.environment = c.environment;
+    PtySession session(options);
+    if (c.runs) {
+      ASSERT_TRUE(session.PassTitleScreen());
+      session.Send("5\r");
+      ASSERT_TRUE(session.WaitForExit().has_value());
+      EXPECT_EQ(session.WaitForExit()->code, 0);
+    } else {
+      const auto status = session.WaitForExit();
+      ASSERT_TRUE(status.has_value());
+      EXPECT_EQ(status->code, 1);
+      session.WaitUntil([&](const VtermScreen&) { return !session.errorOutput().empty(); }, 1s);
+      EXPECT_NE(session.errorOutput().find("(this one is 80x24)"), std::string::npos) << session.errorOutput();
+    }
+    ExpectModesGivenBack(session);
+  }
+}
+
+// Keys typed while the program starts reach its first input: raw mode is taken without
+// flushing the input the terminal holds.
+TEST(TerminalTest, KeysTypedBeforeTheStartReachTheFirstInput) {
+  PtyOptions options;
+  options.typedAhead = "AB";
+  PtySession session(options);
+  ASSERT_TRUE(session.WaitUntil([](const VtermScreen& s) { return s.cursorVisible() && s.Contains(23, "To ContinueAB"); }));
+  EXPECT_EQ(session.screen().cursorColumn(), 53);
+}
+
+// Keys typed ahead with the title's Enter are drained, however long the title waited for it.
+TEST(TerminalTest, KeysTypedWithTheTitlesEnterAreDrained) {
+  PtySession session;
+  ASSERT_TRUE(session.WaitForInput());
+  ASSERT_TRUE(session.StillRunningAfter(200ms));
+  session.Send("\r123");
+  ASSERT_TRUE(session.WaitForMainMenu()) << "keys typed ahead reached the menu";
+  ASSERT_TRUE(session.StillRunningAfter(100ms));
+  EXPECT_EQ(session.screen().Text(3, 1, 5), " #   ");
+}
+
+// Ctrl+S and Ctrl+Q are keys (typed as their glyphs), not the terminal's flow control: output
+// goes on after a Ctrl+S.
+TEST(TerminalTest, CtrlSAndCtrlQAreKeysAndOutputKeepsFlowing) {
+  PtySession session;
+  ToMenu(session);
+  session.Send("\x13");
+  session.Send("X");
+  ASSERT_TRUE(session.WaitUntil([](const VtermScreen& s) { return s.Contains(3, " \x13X"); }, 2s))
+      << "output stopped at Ctrl+S";
+  session.Send("\x11");
+  session.Send("Y");
+  ASSERT_TRUE(session.WaitUntil([](const VtermScreen& s) { return s.Contains(3, " \x13X\x11Y"); }, 2s));
 }
 
 // Keys from a pipe are decoded the same way; at its end the waiting input is a break, and no

@@ -3,24 +3,41 @@
 // screen scrolling again. One table of ways out, the same checks after each.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
+#include <unistd.h>
+
+#include "support/cups_server.hpp"
 #include "support/pty_session.hpp"
 
 namespace {
 
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+using testing_support::CupsServer;
 using testing_support::PtyOptions;
 using testing_support::PtySession;
 using testing_support::TerminalCursorShape;
+using testing_support::Stream;
 using testing_support::VtermScreen;
 
 constexpr std::string_view kKeyPrompt = "Hit any key to return to system";
 constexpr std::string_view kPushProtocol = "\x1b[>1u";
 constexpr std::string_view kPopProtocol = "\x1b[<u";
 constexpr std::string_view kTextWindowRegion = "\x1b[1;24r";
+constexpr std::string_view kKeyboardModes = "\x1b[?1l\x1b>";
+// What a run that only waits, draws and reads a few keys may cost at most: far above what it
+// takes, far below what a loop that spins would.
+constexpr auto kCalmCpu = 500ms;
 
 // The title screen reads a line that a text input rejects, and its "Redo from start" scrolls
 // the text window: from then on the terminal has the window's scroll region set. Then Enter
@@ -131,6 +148,38 @@ bool WholeScreenScrolls(VtermScreen& screen) {
   return screen.Text(24, 1, 4) == "MARK";
 }
 
+// The terminal as the program found it: its modes, the cursor shown in the default shape, the
+// default colours, the keyboard protocol popped and no scroll region.
+void ExpectTerminalGivenBack(PtySession& session) {
+  EXPECT_TRUE(testing_support::SameModes(session.Modes(), session.modesAtStart()))
+      << "the terminal's modes are not those it had before the program started";
+  VtermScreen& screen = session.screen();
+  EXPECT_TRUE(screen.cursorVisible());
+  EXPECT_EQ(screen.cursorShape(), TerminalCursorShape::Block) << "the terminal's default shape";
+  EXPECT_EQ(screen.pen().foreground, -1) << "the terminal's own colours";
+  EXPECT_EQ(screen.pen().background, -1);
+  EXPECT_FALSE(screen.pen().blink);
+  const std::string& out = session.output();
+  const auto lastPush = out.rfind(kPushProtocol);
+  if (lastPush != std::string::npos) {
+    EXPECT_NE(out.find(kPopProtocol, lastPush), std::string::npos) << "not popped";
+  }
+  EXPECT_TRUE(WholeScreenScrolls(screen)) << "a scroll region is left set";
+}
+
+// The program has ended, without using the processor for nothing on the way; the figures are
+// printed: how long it took to end from `ending` (when the way out began), and its processor
+// time in all.
+void ExpectCalm(const PtySession& session, Clock::time_point ending) {
+  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - ending);
+  ASSERT_TRUE(session.cpuTime().has_value()) << "the program has not ended";
+  EXPECT_LT(*session.cpuTime(), kCalmCpu) << "it used the processor without need";
+  const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::printf("[ figures  ] %s.%s: ended %lld ms after the way out began, %.1f ms processor time\n",
+              test->test_suite_name(), test->name(), static_cast<long long>(took.count()),
+              std::chrono::duration<double, std::milli>(*session.cpuTime()).count());
+}
+
 void PrintTo(const WayOut& way, std::ostream* os) { *os << way.name; }
 
 class WaysOutTest : public ::testing::TestWithParam<WayOut> {};
@@ -149,9 +198,11 @@ TEST_P(WaysOutTest, GivesTheTerminalBack) {
   PtySession session(options);
   ASSERT_NO_FATAL_FAILURE(ToMenu(session));
   ASSERT_FALSE(testing_support::SameModes(session.Modes(), session.modesAtStart())) << "raw mode was never taken";
+  const auto ending = Clock::now();
   ASSERT_NO_FATAL_FAILURE(way.end(session));
   const auto status = session.WaitForExit();
   ASSERT_TRUE(status.has_value()) << "the program did not end";
+  ExpectCalm(session, ending);
   if (way.signal == 0) {
     EXPECT_TRUE(status->exited);
     EXPECT_EQ(status->code, 0);
@@ -168,19 +219,387 @@ TEST_P(WaysOutTest, GivesTheTerminalBack) {
   if (!way.redirectedInput) {
     ASSERT_NE(out.find(kPushProtocol), std::string::npos) << "the keyboard protocol was never pushed";
   }
-  EXPECT_TRUE(testing_support::SameModes(session.Modes(), session.modesAtStart()))
-      << "the terminal's modes are not those it had before the program started";
-  VtermScreen& screen = session.screen();
-  EXPECT_TRUE(screen.cursorVisible());
-  EXPECT_EQ(screen.cursorShape(), TerminalCursorShape::Block) << "the terminal's default shape";
-  EXPECT_EQ(screen.pen().foreground, -1) << "the terminal's own colours";
-  EXPECT_EQ(screen.pen().background, -1);
-  EXPECT_FALSE(screen.pen().blink);
-  const auto lastPush = out.rfind(kPushProtocol);
-  if (lastPush != std::string::npos) {
-    EXPECT_NE(out.find(kPopProtocol, lastPush), std::string::npos) << "not popped";
+  ExpectTerminalGivenBack(session);
+}
+
+// --- A price list in progress ---------------------------------------------------------------
+
+bool PrinterDevicePresent() {
+  for (const char* path : {"/dev/lp0", "/dev/usb/lp0"}) {
+    if (std::filesystem::exists(path)) return true;
   }
-  EXPECT_TRUE(WholeScreenScrolls(screen)) << "a scroll region is left set";
+  return false;
+}
+
+// Why the list cannot be printed to a private CUPS server here, or nothing.
+std::optional<std::string> NoPrivateServer() {
+  if (PrinterDevicePresent()) return "/dev/lp0 or /dev/usb/lp0 exists: the program would print there";
+  return CupsServer::Missing();
+}
+
+::testing::AssertionResult WaitForLine(PtySession& session, int row, std::string_view text) {
+  if (session.WaitUntil([row, text](const VtermScreen& s) {
+        return s.cursorVisible() && s.cursorRow() == row && s.Contains(row, text);
+      }))
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "no input on row " << row << " showing \"" << text << "\"";
+}
+
+// From the menu: markup on cost with a printed copy, one item printed, and the program waiting
+// at "ANOTHER ITEM ?" with the list still open.
+void StartList(PtySession& session) {
+  session.Send("1\r");
+  ASSERT_TRUE(WaitForLine(session, 12, "DO YOU WANT A PRINTED COPY"));
+  session.Send("Y\r");
+  ASSERT_TRUE(WaitForLine(session, 12, "PRINTER IS ON AND READY"));
+  session.Send("\r");
+  for (const auto& [row, typed] : {std::pair{6, "WIDGET"}, std::pair{8, "19.99"}, std::pair{10, "25"}}) {
+    ASSERT_TRUE(WaitForLine(session, row, ""));
+    session.Send(std::string(typed) + "\r");
+  }
+  ASSERT_TRUE(WaitForLine(session, 16, "PRINT THIS ITEM"));
+  session.Send("Y\r");
+  ASSERT_TRUE(WaitForLine(session, 16, "ANOTHER ITEM"));
+}
+
+PtyOptions PrintingTo(const CupsServer& server) {
+  PtyOptions options;
+  options.keyboardProtocol = true;
+  options.environment = {"CUPS_SERVER=" + server.serverValue()};
+  return options;
+}
+
+// The same list as it prints when it is left the ordinary way, back to the menu.
+const std::string& WholeList() {
+  static const std::string list = [] {
+    CupsServer server;
+    PtySession session(PrintingTo(server));
+    EXPECT_TRUE(session.PassTitleScreen());
+    StartList(session);
+    session.Send("N\r");
+    EXPECT_TRUE(session.WaitForMainMenu());
+    EXPECT_TRUE(server.WaitForJobs(1, 5s));
+    return server.Captured();
+  }();
+  return list;
+}
+
+class ListInProgressTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (const auto missing = NoPrivateServer()) GTEST_SKIP() << "no private CUPS server: " << *missing;
+    ASSERT_FALSE(WholeList().empty()) << "the list did not print the ordinary way";
+  }
+};
+
+// Each signal whose default action ends the program first finishes the list in progress and
+// gives the terminal back, then ends with the signal's own status.
+struct EndingSignal {
+  const char* name;
+  int signal;
+};
+
+const EndingSignal kEndingSignals[] = {
+    {"Sigterm", SIGTERM},     {"Sighup", SIGHUP},     {"Sigquit", SIGQUIT},   {"Sigpipe", SIGPIPE},
+    {"Sigxfsz", SIGXFSZ},     {"Sigusr1", SIGUSR1},   {"Sigusr2", SIGUSR2},   {"Sigalrm", SIGALRM},
+    {"Sigvtalrm", SIGVTALRM}, {"Sigprof", SIGPROF},   {"Sigxcpu", SIGXCPU},   {"Sigio", SIGIO},
+    {"Sigpwr", SIGPWR},       {"Sigsys", SIGSYS},     {"Sigtrap", SIGTRAP},   {"Sigstkflt", SIGSTKFLT},
+    {"Sigrtmin", SIGRTMIN},
+};
+
+class EndingSignalTest : public ListInProgressTest, public ::testing::WithParamInterface<EndingSignal> {};
+
+INSTANTIATE_TEST_SUITE_P(EverySignalThatEnds, EndingSignalTest, ::testing::ValuesIn(kEndingSignals),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(EndingSignalTest, FinishesTheListAndGivesTheTerminalBack) {
+  CupsServer server;
+  ASSERT_TRUE(server.running()) << server.failure();
+  PtySession session(PrintingTo(server));
+  ASSERT_NO_FATAL_FAILURE(ToMenu(session));
+  ASSERT_NO_FATAL_FAILURE(StartList(session));
+  const auto ending = Clock::now();
+  session.Signal(GetParam().signal);
+  const auto status = session.WaitForExit();
+  ASSERT_TRUE(status.has_value()) << "the program did not end";
+  ExpectCalm(session, ending);
+  EXPECT_TRUE(status->signaled);
+  EXPECT_EQ(status->signal, GetParam().signal);
+  ASSERT_TRUE(server.WaitForJobs(1, 5s)) << "the list in progress was lost";
+  EXPECT_EQ(server.Captured(), WholeList());
+  ExpectTerminalGivenBack(session);
+}
+
+// Standard output into a pipe that goes away (| head, | tee): the terminal is gone. The list
+// is finished, the keyboard's terminal given back, and the program ends with status 1 and says
+// why; the SIGPIPE of its own write does not end it.
+TEST_F(ListInProgressTest, AScreenPipeThatGoesAwayEndsWithStatusOne) {
+  CupsServer server;
+  ASSERT_TRUE(server.running()) << server.failure();
+  PtyOptions options = PrintingTo(server);
+  options.output = Stream::Pipe();
+  PtySession session(options);
+  ASSERT_TRUE(session.PassTitleScreen());
+  ASSERT_NO_FATAL_FAILURE(StartList(session));
+  const auto ending = Clock::now();
+  session.CloseOutputPipe();
+  session.Send("Y\r");
+  const auto status = session.WaitForExit();
+  ASSERT_TRUE(status.has_value()) << "the program did not end";
+  ExpectCalm(session, ending);
+  EXPECT_TRUE(status->exited) << "ended by signal " << status->signal;
+  EXPECT_EQ(status->code, 1);
+  EXPECT_NE(session.errorOutput().find("cannot be written"), std::string::npos) << session.errorOutput();
+  EXPECT_NE(session.errorOutput().find("Broken pipe"), std::string::npos) << session.errorOutput();
+  ASSERT_TRUE(server.WaitForJobs(1, 5s)) << "the list in progress was lost";
+  EXPECT_EQ(server.Captured(), WholeList());
+  EXPECT_TRUE(testing_support::SameModes(session.Modes(), session.modesAtStart()));
+  const std::string& out = session.output();
+  EXPECT_NE(out.find(kPopProtocol, out.rfind(kPushProtocol)), std::string::npos) << "not popped";
+}
+
+// --- Standard streams that are not the terminal -------------------------------------------------
+
+struct StreamCase {
+  const char* name;
+  Stream input;
+  Stream output;
+  std::optional<rlim_t> fileSizeLimit;
+  int status;
+  std::string_view message;  // in what it writes to standard error; empty: nothing written
+};
+
+std::string ScratchFile() { return (std::filesystem::temp_directory_path() / ("tally-screen-" + std::to_string(::getpid()))).string(); }
+
+const StreamCase kStreamCases[] = {
+    // The title's input meets the end of input at once: a break, no key prompt.
+    {"StandardInputClosed", Stream::Closed(), {}, {}, 0, ""},
+    {"StandardOutputClosed", {}, Stream::Closed(), {}, 1, "standard output is closed"},
+    {"StandardOutputOnDevFull", {}, Stream::File("/dev/full"), {}, 1, "No space left on device"},
+    // The first frame passes the file size limit: the SIGXFSZ of that write does not end it.
+    {"StandardOutputPastTheFileSizeLimit", {}, Stream::File(ScratchFile()), 1024, 1, "File too large"},
+};
+
+class StreamTest : public ::testing::TestWithParam<StreamCase> {};
+
+INSTANTIATE_TEST_SUITE_P(StreamsOtherThanTheTerminal, StreamTest, ::testing::ValuesIn(kStreamCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(StreamTest, EndsWithoutHangingAndGivesTheTerminalBack) {
+  const StreamCase& c = GetParam();
+  PtyOptions options;
+  options.keyboardProtocol = true;
+  options.input = c.input;
+  options.output = c.output;
+  options.fileSizeLimit = c.fileSizeLimit;
+  const auto ending = Clock::now();
+  PtySession session(options);
+  const auto status = session.WaitForExit();
+  ASSERT_TRUE(status.has_value()) << "the program did not end";
+  ExpectCalm(session, ending);
+  EXPECT_TRUE(status->exited) << "ended by signal " << status->signal;
+  EXPECT_EQ(status->code, c.status);
+  session.WaitUntil([](const VtermScreen&) { return true; }, 100ms);
+  if (c.message.empty()) {
+    EXPECT_EQ(session.errorOutput(), "");
+  } else {
+    EXPECT_NE(session.errorOutput().find(c.message), std::string::npos) << session.errorOutput();
+  }
+  EXPECT_TRUE(testing_support::SameModes(session.Modes(), session.modesAtStart()));
+  const std::string& out = session.output();
+  if (const auto push = out.rfind(kPushProtocol); push != std::string::npos) {
+    EXPECT_NE(out.find(kPopProtocol, push), std::string::npos) << "not popped";
+  }
+  // The terminal is only the keyboard here: it is asked about the keyboard, never about a screen
+  // it does not show (no position request, no REP probe left on it).
+  if (c.output.kind != Stream::Kind::Terminal) {
+    EXPECT_EQ(out.find("\x1b[6n"), std::string::npos);
+    EXPECT_EQ(out.find("\x1b[2b"), std::string::npos);
+  }
+  if (c.output.kind == Stream::Kind::File && c.output.path != "/dev/full") std::filesystem::remove(c.output.path);
+}
+
+// --- A terminal that does not take the output ---------------------------------------------------
+
+// A terminal that stops taking output (XOFF, Scroll Lock) or stops reading it (a frozen client,
+// its buffer full) while a frame goes out: SIGTERM and SIGHUP still end the program within a
+// second, with the terminal's modes given back.
+TEST(FrozenTerminalTest, TerminationSignalsEndTheProgramWithinASecond) {
+  for (const bool suspended : {true, false}) {
+    for (const int signal : {SIGTERM, SIGHUP}) {
+      SCOPED_TRACE(std::string(suspended ? "output suspended, " : "output not read, ") + ::strsignal(signal));
+      PtyOptions options;
+      options.keyboardProtocol = true;
+      PtySession session(options);
+      ASSERT_NO_FATAL_FAILURE(ToMenu(session));
+      constexpr int kRepaints = 150;
+      std::size_t repaint = 0;
+      if (suspended) {
+        session.SuspendOutput();
+        session.Send("2");
+      } else {
+        std::size_t before = session.output().size();
+        session.Resize(26, 80);
+        ASSERT_TRUE(session.WaitForText(2, "SELECT OPTION BY NUMBER"));
+        ASSERT_TRUE(session.StillRunningAfter(50ms));
+        repaint = session.output().size() - before;
+        // Repaints until far more waits to be written than the terminal's buffers hold.
+        session.StopReading();
+        for (int i = 0; i < kRepaints; ++i) {
+          session.Resize(25 + i % 2, 80);
+          ASSERT_TRUE(session.StillRunningAfter(5ms));
+        }
+      }
+      ASSERT_TRUE(session.StillRunningAfter(100ms));
+      const std::size_t shown = session.output().size();
+      const auto signalled = Clock::now();
+      session.Signal(signal);
+      const auto status = session.WaitForExit(3s);
+      const auto took = Clock::now() - signalled;
+      session.ResumeOutput();
+      session.ResumeReading();
+      session.StillRunningAfter(50ms);
+      if (!suspended) {
+        EXPECT_LT(session.output().size() - shown, kRepaints * repaint / 2)
+            << "the terminal's buffer never filled: the program did not have to wait";
+      }
+      ASSERT_TRUE(status.has_value()) << "the program did not end";
+      ExpectCalm(session, signalled);
+      EXPECT_LT(took, 1s);
+      EXPECT_TRUE(status->signaled);
+      EXPECT_EQ(status->signal, signal);
+      EXPECT_TRUE(testing_support::SameModes(session.Modes(), session.modesAtStart()));
+    }
+  }
+}
+
+// --- Endless input ---------------------------------------------------------------------------
+
+// Keys without end (< /dev/zero): the screen is shown all the same and kept up while they
+// arrive, memory stays flat, and SIGTERM ends the program at once with its own status.
+TEST(FloodTest, EndlessInputStillShowsTheScreenAndEndsAtOnce) {
+  PtyOptions options;
+  options.input = Stream::File("/dev/zero");
+  options.recordOutput = false;  // a bell for each frame, or more
+  PtySession session(options);
+  const auto started = Clock::now();
+  ASSERT_TRUE(session.WaitForText(6, "TALLYCRAFTWORK", 3s)) << "no frame came";
+  ASSERT_TRUE(session.StillRunningAfter(2s));
+  const long memoryBefore = session.ResidentKilobytes();
+  const int bellsBefore = session.screen().bells();
+  ASSERT_TRUE(session.StillRunningAfter(std::chrono::duration_cast<std::chrono::milliseconds>(10s - (Clock::now() - started))));
+  const long memoryAfter = session.ResidentKilobytes();
+  const int bellsAfter = session.screen().bells();
+  EXPECT_GT(memoryBefore, 0);
+  EXPECT_LT(memoryAfter - memoryBefore, 4096) << "kilobytes more after 8 s of keys: " << memoryBefore << " -> "
+                                              << memoryAfter;
+  // About one frame for each 50 ms; each rings the bell for the keys it follows.
+  EXPECT_GE(bellsAfter - bellsBefore, 40) << "the frames stopped";
+  const auto signalled = Clock::now();
+  session.Signal(SIGTERM);
+  const auto status = session.WaitForExit(3s);
+  ASSERT_TRUE(status.has_value()) << "the program did not end";
+  EXPECT_LT(Clock::now() - signalled, 1s);
+  EXPECT_TRUE(status->signaled);
+  EXPECT_EQ(status->signal, SIGTERM);
+  EXPECT_TRUE(testing_support::SameModes(session.Modes(), session.modesAtStart()));
+  ASSERT_TRUE(session.cpuTime().has_value());
+  // Busy with the keys all along, but in one thread: never more than the time it ran.
+  EXPECT_LT(*session.cpuTime(), Clock::now() - started + 500ms);
+  std::printf("[ figures  ] endless input: %ld -> %ld kB resident, %d bells in 8 s, %.2f s processor time in %.2f s\n",
+              memoryBefore, memoryAfter, bellsAfter - bellsBefore,
+              std::chrono::duration<double>(*session.cpuTime()).count(),
+              std::chrono::duration<double>(Clock::now() - started).count());
+}
+
+// --- Job control -----------------------------------------------------------------------------
+
+// Stopped by job control, the program first gives the terminal back (the shell gets its own
+// modes and plain keys); continued in the foreground it takes the terminal again, with the
+// keyboard's modes, and repaints.
+class StopSignalTest : public ::testing::TestWithParam<int> {};
+
+INSTANTIATE_TEST_SUITE_P(EveryStopSignal, StopSignalTest, ::testing::Values(SIGTSTP, SIGTTIN, SIGTTOU),
+                         [](const auto& info) { return std::string(::sigabbrev_np(info.param)); });
+
+TEST_P(StopSignalTest, GivesTheTerminalBackAndTakesItAgainWhenContinued) {
+  PtyOptions options;
+  options.keyboardProtocol = true;
+  options.jobControl = true;
+  PtySession session(options);
+  ASSERT_NO_FATAL_FAILURE(ToMenu(session));
+  session.Signal(GetParam());
+  const auto stop = session.WaitForStop();
+  ASSERT_TRUE(stop.has_value()) << "the program did not stop";
+  EXPECT_EQ(*stop, GetParam());
+  ExpectTerminalGivenBack(session);
+
+  session.screen().Feed("\x1b[2J");  // the shell's own use of the terminal
+  const std::size_t stoppedAt = session.output().size();
+  session.ContinueInForeground();
+  ASSERT_TRUE(session.WaitForMainMenu()) << "no repaint after the continue";
+  EXPECT_EQ(session.Modes().c_lflag & (ICANON | ECHO), 0u) << "raw mode was not taken again";
+  const std::string resumed = session.output().substr(stoppedAt);
+  EXPECT_NE(resumed.find(kKeyboardModes), std::string::npos) << "cursor keys and keypad not set again";
+  EXPECT_NE(resumed.find(kPushProtocol), std::string::npos) << "the keyboard protocol was not pushed again";
+
+  const auto ending = Clock::now();
+  session.Send("5\r");
+  const auto status = session.WaitForExit();
+  ASSERT_TRUE(status.has_value());
+  ExpectCalm(session, ending);
+  EXPECT_TRUE(status->exited);
+  EXPECT_EQ(status->code, 0);
+  ExpectTerminalGivenBack(session);
+}
+
+// Continued in the background (the shell's bg), it does not take the terminal from the shell:
+// it stops again, as a background job that wants the terminal, until it is brought back.
+TEST(JobControlTest, ContinuedInTheBackgroundItStopsAgainUntilItIsInFront) {
+  PtyOptions options;
+  options.keyboardProtocol = true;
+  options.jobControl = true;
+  PtySession session(options);
+  ASSERT_NO_FATAL_FAILURE(ToMenu(session));
+  session.Signal(SIGTSTP);
+  ASSERT_EQ(session.WaitForStop(), SIGTSTP);
+  const std::size_t stoppedAt = session.output().size();
+  session.ContinueInBackground();
+  ASSERT_EQ(session.WaitForStop(), SIGTTOU);
+  EXPECT_TRUE(testing_support::SameModes(session.Modes(), session.modesAtStart())) << "taken from the background";
+  EXPECT_EQ(session.output().size(), stoppedAt) << "wrote to the terminal from the background";
+  session.screen().Feed("\x1b[2J");
+  session.ContinueInForeground();
+  ASSERT_TRUE(session.WaitForMainMenu());
+  EXPECT_EQ(session.Modes().c_lflag & (ICANON | ECHO), 0u) << "raw mode was not taken again";
+  const auto ending = Clock::now();
+  session.Send("5\r");
+  const auto status = session.WaitForExit();
+  ASSERT_TRUE(status.has_value());
+  ExpectCalm(session, ending);
+  EXPECT_EQ(status->code, 0);
+  ExpectTerminalGivenBack(session);
+}
+
+// Started in the background (`tallycraftwork &`), it leaves the terminal alone and stops as a
+// background job that wants the terminal does, until the shell brings it to the front.
+TEST(JobControlTest, StartedInTheBackgroundItWaitsForTheFront) {
+  PtyOptions options;
+  options.jobControl = true;
+  options.startInBackground = true;
+  PtySession session(options);
+  ASSERT_EQ(session.WaitForStop(), SIGTTOU);
+  EXPECT_TRUE(testing_support::SameModes(session.Modes(), session.modesAtStart())) << "taken from the background";
+  EXPECT_EQ(session.output(), "") << "wrote to the terminal from the background";
+  session.ContinueInForeground();
+  ASSERT_TRUE(session.PassTitleScreen());
+  const auto ending = Clock::now();
+  session.Send("5\r");
+  const auto status = session.WaitForExit();
+  ASSERT_TRUE(status.has_value());
+  ExpectCalm(session, ending);
+  EXPECT_EQ(status->code, 0);
+  ExpectTerminalGivenBack(session);
 }
 
 }  // namespace

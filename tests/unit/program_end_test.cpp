@@ -3,7 +3,6 @@
 #include <regex>
 #include <string>
 
-#include "console/closing.hpp"
 #include "console/program_end.hpp"
 #include "support/screen_text.hpp"
 
@@ -40,6 +39,20 @@ TEST(ErrorReport, NamesTheMessageModuleAndAddress) {
 // an error shows the same address wherever the program was built.
 TEST(ErrorReport, TheAddressDoesNotDependOnTheBuildFolder) {
   EXPECT_STREQ(console::SourcePlace::Here().file, "tests/unit/program_end_test.cpp");
+}
+
+// The address names the file by its path inside the source tree, whatever folder the tree was
+// built in, and its line.
+TEST(ErrorReport, TheAddressDoesNotDependOnWhereTheTreeWasBuilt) {
+  using console::ErrorAddress;
+  using console::SourcePlace;
+  const std::uint32_t here = ErrorAddress(SourcePlace{"/home/kim/tallycraftwork/src/console/screen.cpp", 77});
+  EXPECT_EQ(ErrorAddress(SourcePlace{"/tmp/build-2/src/console/screen.cpp", 77}), here);
+  EXPECT_EQ(ErrorAddress(SourcePlace{"src/console/screen.cpp", 77}), here);
+  EXPECT_EQ(ErrorAddress(SourcePlace{"/srv/src/checkouts/src/console/screen.cpp", 77}), here);
+  EXPECT_EQ(here & 0xFFFF, 77u);
+  EXPECT_NE(ErrorAddress(SourcePlace{"/tmp/build-2/src/console/number.cpp", 77}), here);
+  EXPECT_NE(ErrorAddress(SourcePlace{"/tmp/build-2/src/console/screen.cpp", 78}), here);
 }
 
 TEST(ProgramEnd, AnErrorAfterAnInputIsReportedBelowTheEnterRow) {
@@ -249,6 +262,26 @@ TEST(ProgramEnd, ATerminationSignalEndsWithItsStatus) {
   EXPECT_EQ(t.Row(1), "");  // stopped at once: no report, no key prompt
   EXPECT_EQ(t.Row(2), "");
   EXPECT_EQ(t.Row(3), "");
+}
+
+// A screen that can no longer be written ends the run at once with status 1: the printer's
+// list finished, no report, no key prompt; also when it is found at the key prompt.
+TEST(ProgramEnd, ALostScreenEndsWithStatusOne) {
+  for (const bool atTheKeyPrompt : {false, true}) {
+    SCOPED_TRACE(atTheKeyPrompt ? "at the key prompt" : "at an input");
+    TestConsole t;
+    if (atTheKeyPrompt) t.keys.Press(Key::Char(3));
+    t.keys.Press(Key::ScreenLost());
+    const ProgramOutcome outcome = t.Run([](Console& c) {
+      c.PrinterPut("x");
+      c.LineInput("");
+    });
+    EXPECT_EQ(outcome.exitStatus, 1);
+    EXPECT_EQ(outcome.signal, 0);
+    EXPECT_TRUE(outcome.screenLost);
+    EXPECT_EQ(t.printer.closes, 1);
+    EXPECT_EQ(t.printer.text(), "x");
+  }
 }
 
 TEST(ProgramEnd, AnyKeyEndsTheKeyPromptEvenOneTheEditorWouldDiscard) {

@@ -356,6 +356,18 @@ TEST_F(ScreenFixture, ConsoleOutputWritesAtTheConsolePosition) {
   ExpectCursor(4, 1);  // CR LF moved the screen's cursor too
 }
 
+// A line input's cursor takes the console position with it; other cursor moves do not.
+TEST_F(ScreenFixture, AnInputsCursorMovesTheConsolePosition) {
+  screen.Locate(3, 10);
+  screen.MoveCursor(7, 20);
+  EXPECT_EQ(screen.consoleRow(), 3);
+  EXPECT_EQ(screen.consoleColumn(), 10);
+  screen.PlaceInputCursor(8, 81);
+  ExpectCursor(8, 81);
+  EXPECT_EQ(screen.consoleRow(), 8);
+  EXPECT_EQ(screen.consoleColumn(), 81);
+}
+
 TEST_F(ScreenFixture, ConsoleLineEndsScrollTheWholeScreenFromRowTwentyFive) {
   FillWithMarks();
   screen.Locate(25, 1);
