@@ -6,7 +6,8 @@
 // precision (113 bits on 64-bit ARM, 53 on others) and PortableExtended computes the same
 // bits with integers. PortableExtended is ours rather than a library's: Boost's cpp_bin_float
 // in the same format (1.74, as Debian ships it) rounds some differences wrongly, when the
-// exponents are 65 apart and the larger significand is odd (1 + 2^-63 - 1.5 x 2^-65 gives 1).
+// exponents are 65 apart and the larger significand is odd: (1 + 2^-63) - 1.5 x 2^-65 gives
+// 1 there, not 1 + 2^-63.
 #include <cfloat>
 
 #include "console/portable_extended.hpp"
