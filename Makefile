@@ -4,9 +4,12 @@
 # make install  installs into PREFIX (default /usr/local), under DESTDIR when given
 # make package  builds a Debian package in build/package
 # make fuzz     runs each fuzzer for FUZZ_SECONDS (default 60) under the sanitizers
+# make test-arm64  cross-builds for 64-bit ARM and runs the unit and in-process tests under
+#               qemu-aarch64, and compares a scripted run with the native one
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
+ARM64_BUILD ?= build-arm64
 PREFIX ?= /usr/local
 FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
@@ -14,6 +17,7 @@ JOBS ?= $(shell nproc)
 BUILD_PACKAGES = cmake g++ make pkg-config libcups2-dev googletest libgtest-dev libbenchmark-dev libvterm-dev
 TEST_PACKAGES = $(BUILD_PACKAGES) cups cups-client cups-bsd cups-daemon dpkg-dev man-db locales valgrind
 FUZZ_PACKAGES = $(BUILD_PACKAGES) clang libclang-rt-14-dev
+ARM64_PACKAGES = g++-aarch64-linux-gnu qemu-user libgtest-dev:arm64 libcups2-dev:arm64 libvterm-dev:arm64
 
 .PHONY: run test build deps test-deps configure install package fuzz clean
 
@@ -52,5 +56,10 @@ fuzz:
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
 	scripts/run-fuzzers $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
+.PHONY: test-arm64
+test-arm64: test-deps build
+	@scripts/install-arm64-deps $(ARM64_PACKAGES)
+	scripts/test-arm64 $(BUILD) $(ARM64_BUILD) $(JOBS)
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(ARM64_BUILD)
