@@ -4,10 +4,13 @@
 # make install  installs into PREFIX (default /usr/local), under DESTDIR when given
 # make package  builds the Debian package into PACKAGE_DIR (default build/package)
 # make fuzz     runs each fuzzer for FUZZ_SECONDS (default 60) under the sanitizers
+# make test-arm64  cross-builds for 64-bit ARM and runs the unit and in-process tests under
+#               qemu-aarch64, and compares a scripted run with the native one
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 PACKAGE_DIR ?= $(BUILD)/package
+ARM64_BUILD ?= build-arm64
 PREFIX ?= /usr/local
 FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
@@ -22,6 +25,8 @@ TEST_PACKAGES = $(PACKAGE_PACKAGES) $(TEST_LIBRARY_PACKAGES) cups cups-client cu
   cups-filters cups-ipp-utils poppler-utils ghostscript dbus-daemon fonts-dejavu-core zlib1g-dev \
   man-db locales valgrind lintian devscripts ncurses-term
 FUZZ_PACKAGES = $(BUILD_PACKAGES) $(TEST_LIBRARY_PACKAGES) clang libclang-rt-14-dev
+ARM64_PACKAGES = g++-aarch64-linux-gnu qemu-user libgtest-dev:arm64 libcups2-dev:arm64 libvterm-dev:arm64 \
+  libncurses-dev:arm64 zlib1g-dev:arm64
 
 # A build folder is configured once: without the tests for the program alone, and with them
 # as soon as make test needs them (the program's objects stay as they are).
@@ -72,5 +77,10 @@ fuzz:
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
 	scripts/run-fuzzers $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
+.PHONY: test-arm64
+test-arm64: test-deps build
+	@scripts/install-arm64-deps $(ARM64_PACKAGES)
+	scripts/test-arm64 $(BUILD) $(ARM64_BUILD) $(JOBS)
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(ARM64_BUILD)

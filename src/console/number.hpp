@@ -4,14 +4,12 @@
 // beyond the single range are run-time errors; no infinity or NaN is ever stored.
 #include <limits>
 
+#include "console/extended.hpp"
 #include "console/program_end.hpp"
 #include "console/text.hpp"
 
 namespace console {
 
-using Extended = long double;
-static_assert(std::numeric_limits<Extended>::digits == 64 && std::numeric_limits<Extended>::is_iec559,
-              "long double must be the x87 extended type (64-bit significand): results would differ");
 static_assert(std::numeric_limits<Number>::digits == 24 && std::numeric_limits<Number>::is_iec559,
               "float must be IEEE single precision");
 
@@ -20,5 +18,11 @@ Number Store(Extended value, SourcePlace where = SourcePlace::Here());
 
 // a / b; "Division by zero" for a non-zero a over zero, "Overflow" for zero over zero.
 Extended Divide(Extended a, Extended b, SourcePlace where = SourcePlace::Here());
+
+#ifdef TALLY_HARDWARE_EXTENDED
+// The same for the portable type where the hardware one is used, so that the two can be compared.
+Number Store(PortableExtended value, SourcePlace where = SourcePlace::Here());
+PortableExtended Divide(PortableExtended a, PortableExtended b, SourcePlace where = SourcePlace::Here());
+#endif
 
 }  // namespace console
