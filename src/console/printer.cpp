@@ -64,6 +64,8 @@ void PrinterChannel::EndJob() {
 
 void PrinterChannel::NameJob(std::string_view name) { device_.NameJob(name); }
 
+void PrinterChannel::Hasten() { device_.Hasten(); }
+
 void PrinterChannel::Close() {
   if (!open_) return;
   open_ = false;

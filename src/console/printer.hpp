@@ -25,6 +25,8 @@ class PrinterChannel {
   void EndJob();
   void NameJob(std::string_view name);
   void Close();
+  // The program ends at once: the device's Close must not keep it waiting long.
+  void Hasten();
 
   int column() const { return column_; }
   bool isOpen() const { return open_; }

@@ -24,6 +24,9 @@ class PrinterDevice {
   virtual void NameJob(std::string_view /*name*/) {}
   // Finishes what is in progress and closes; never fails loudly.
   virtual void Close() = 0;
+  // The program ends at once (a termination signal): what Close still has to finish may keep
+  // it waiting only briefly.
+  virtual void Hasten() {}
 };
 
 }  // namespace console

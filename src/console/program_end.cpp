@@ -53,6 +53,7 @@ bool AtOnce(const ProgramStop& stop) {
 // A termination signal or a lost screen: the printer's list is finished, no report is
 // written and no key waited for.
 ProgramOutcome StopAtOnce(Console& console, const ProgramStop& stop) {
+  if (stop.reason == ProgramStop::Reason::Signal) console.printer().Hasten();
   console.printer().Close();
   if (stop.reason == ProgramStop::Reason::ScreenLost) return ProgramOutcome{kScreenLostStatus, 0, true};
   console.screen().Present();

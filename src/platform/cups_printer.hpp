@@ -48,6 +48,7 @@ class CupsPrinter final : public console::PrinterDevice {
   std::optional<console::PrinterFailure> EndJob() override;
   void NameJob(std::string_view name) override;
   void Close() override;
+  void Hasten() override { endingBySignal_ = true; }
 
   // The destination chosen by Open; empty before.
   const std::string& destination() const { return destination_; }

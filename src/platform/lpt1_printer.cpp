@@ -46,6 +46,10 @@ void Lpt1Printer::NameJob(std::string_view name) {
   if (chosen_) chosen_->NameJob(name);
 }
 
+void Lpt1Printer::Hasten() {
+  if (chosen_) chosen_->Hasten();
+}
+
 void Lpt1Printer::Close() {
   if (chosen_) chosen_->Close();
 }

@@ -27,6 +27,7 @@ class Lpt1Printer final : public console::PrinterDevice {
   std::optional<console::PrinterFailure> EndJob() override;
   void NameJob(std::string_view name) override;
   void Close() override;
+  void Hasten() override;
 
   // The printer that Open chose; null before.
   const console::PrinterDevice* chosen() const { return chosen_.get(); }

@@ -697,6 +697,21 @@ TEST_F(PrintingTest, StalledServersEndWithTheirErrorOrAtOnceOnSigterm) {
   }
 }
 
+// A termination signal at an input while the server has stopped answering: the list gets a
+// last short chance and the program ends at once, not after the whole wait for the server.
+TEST_F(PrintingTest, SigtermAtAnInputWithTheServerStoppedEndsAtOnce) {
+  CupsServer server;
+  ASSERT_TRUE(server.running()) << server.failure();
+  PtySession session(PrintingTo(server));
+  ToMenu(session);
+  OpenList(session, kMarkupOnCost);
+  TypeItem(session, kMarkupOnCost, {kWidget});
+  ASSERT_TRUE(WaitForLine(session, kMarkupOnCost.questionRow, kAnotherItem));
+  server.Pause();
+  ExpectEndBySignal(session, SIGTERM);
+  server.Resume();
+}
+
 // The printing library is loaded by the first list, not at start; where it cannot be loaded,
 // the printer is unavailable.
 TEST_F(PrintingTest, PrintingLibraryIsLoadedByTheFirstList) {
