@@ -35,14 +35,14 @@ struct ColorCase {
   bool indexed;
 };
 
-class MenuColoursTest : public ::testing::TestWithParam<ColorCase> {};
+class MenuColorsTest : public ::testing::TestWithParam<ColorCase> {};
 
-INSTANTIATE_TEST_SUITE_P(BothColorModes, MenuColoursTest,
+INSTANTIATE_TEST_SUITE_P(BothColorModes, MenuColorsTest,
                          ::testing::Values(ColorCase{"Ansi16", {}, true},
                                            ColorCase{"Truecolor", {"COLORTERM=truecolor"}, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_P(MenuColoursTest, MenuShowsItsCellsAndColours) {
+TEST_P(MenuColorsTest, MenuShowsItsCellsAndColors) {
   PtyOptions options;
   options.environment = GetParam().environment;
   PtySession session(options);

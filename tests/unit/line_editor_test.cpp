@@ -319,7 +319,7 @@ TEST(EditLine, CtrlTSwitchesTheKeyLine) {
   EXPECT_TRUE(testing_support::AllAttribute(t.frame(), 25, 1, 80, 0x4F));
 }
 
-TEST(EditLine, TheKeyLineFieldIsWhiteOnBlackOverAColouredBackground) {
+TEST(EditLine, TheKeyLineFieldIsWhiteOnBlackOverAColoredBackground) {
   TestConsole t;
   t.console.DefineSoftKey(1, "1\r");
   t.console.SetColor(15, 1);

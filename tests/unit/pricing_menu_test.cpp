@@ -22,7 +22,7 @@ std::vector<CellsAt> OptionRow(int row, const std::string& number, const std::st
           {row, 5, " \xBA" + name + std::string(31 - name.size(), ' ') + "\xBA", 0x0E}};
 }
 
-TEST(MainMenu, DrawsBarBoxAndNumbersInTheirColoursAndWaitsAtRowThree) {
+TEST(MainMenu, DrawsBarBoxAndNumbersInTheirColorsAndWaitsAtRowThree) {
   PricingRun run;
   PastTitle(run.keys).Line("5");
   run.Run();

@@ -185,7 +185,7 @@ TEST(ProgramEnd, TheQuitChoiceLeavesTheScreenAndShowsTheCursor) {
   EXPECT_EQ(t.keys.waits, 0);
 }
 
-TEST(ProgramEnd, RowTwentyFiveIsBlankInWhiteOnBlackWhateverTheColours) {
+TEST(ProgramEnd, RowTwentyFiveIsBlankInWhiteOnBlackWhateverTheColors) {
   TestConsole t;
   t.Run([](Console& c) {
     c.SetColor(15, 9);

@@ -92,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(ColorModesWithAndWithoutRepeat, RendererTest,
                                   (info.param.repeat ? "Repeat" : "");
                          });
 
-TEST_P(RendererTest, FirstFrameClearsAndDrawsEveryCellInItsColoursInOneWrite) {
+TEST_P(RendererTest, FirstFrameClearsAndDrawsEveryCellInItsColorsInOneWrite) {
   terminal.Feed("old text left by the shell\x1b[44m\x1b[2J");
   const Frame frame = Sample();
   EXPECT_EQ(Show(frame), 1u);
@@ -194,7 +194,7 @@ TEST_P(RendererTest, TextWindowScrollUsesTheTerminalsScrollingAndLeavesRow25) {
   EXPECT_LT(LastWrite().size(), 200u) << "about one row, not a repaint";
 }
 
-TEST_P(RendererTest, OnALargerTerminalClearsAndScrollsColourTheScreenOnly) {
+TEST_P(RendererTest, OnALargerTerminalClearsAndScrollsColorTheScreenOnly) {
   terminal.Resize(30, 100);
   renderer.SetTerminalSize(30, 100);
   Frame help;
@@ -285,7 +285,7 @@ TEST_P(RendererTest, BlanksInsideARowAreErasedAndSkipped) {
 }
 
 // A typed character whose colour the terminal already writes in costs its glyph's bytes only.
-TEST_P(RendererTest, TypedCharacterIsItsGlyphPlusItsColourWhenThatChanges) {
+TEST_P(RendererTest, TypedCharacterIsItsGlyphPlusItsColorWhenThatChanges) {
   Frame frame;
   Put(frame, 3, 2, "#", 0x0F);
   frame.cursorShown = true;
@@ -349,7 +349,7 @@ TEST_P(RendererTest, RestoreGivesBackPenRegionShapeAndShowsTheCursorWhereTheFram
   EXPECT_EQ(terminal.at(24, 1).background, -1);
 }
 
-TEST_P(RendererTest, ScreenBlankInANewColourIsOneClearAndItsFewCells) {
+TEST_P(RendererTest, ScreenBlankInANewColorIsOneClearAndItsFewCells) {
   Show(Sample());
   // A new screen: blank in white on blue, one line of text. Then a few cells change on it.
   Frame help;
@@ -368,7 +368,7 @@ TEST_P(RendererTest, ScreenBlankInANewColourIsOneClearAndItsFewCells) {
   EXPECT_EQ(terminal.TakeDamage().size(), 4u);
 }
 
-TEST_P(RendererTest, BlankTailsAreErasedInTheirOwnColours) {
+TEST_P(RendererTest, BlankTailsAreErasedInTheirOwnColors) {
   Show(Sample());
   Frame frame = Sample();
   // Rows ending in blanks of several colours; a blinking tail cannot come from an erase.

@@ -64,7 +64,7 @@ TEST(Attribute, MadeFromForegroundAndBackground) {
   }
 }
 
-TEST_F(ScreenFixture, NewColoursLeaveDrawnTextAlone) {
+TEST_F(ScreenFixture, NewColorsLeaveDrawnTextAlone) {
   screen.SetColor(15, 0);
   screen.PutText("old");
   screen.SetColor(14, 4);
@@ -169,7 +169,7 @@ TEST_F(ScreenFixture, LinesFillTheWindowThenScrollIt) {
   EXPECT_EQ(Row(24), "");
 }
 
-TEST_F(ScreenFixture, ClearScreenBlanksAllRowsInTheCurrentColours) {
+TEST_F(ScreenFixture, ClearScreenBlanksAllRowsInTheCurrentColors) {
   FillWithMarks();
   screen.SetColor(15, 1);
   screen.ClearScreen();
@@ -384,7 +384,7 @@ TEST_F(ScreenFixture, ConsoleLineEndsScrollTheWholeScreenFromRowTwentyFive) {
   EXPECT_EQ(screen.consoleRow(), 25);
 }
 
-TEST_F(ScreenFixture, HandBackRestoresColoursAndRowTwentyFive) {
+TEST_F(ScreenFixture, HandBackRestoresColorsAndRowTwentyFive) {
   screen.SetColor(15, 9);
   screen.ClearScreen();
   screen.PutLine(std::string(79, 'q'));
