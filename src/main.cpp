@@ -1,6 +1,5 @@
 // TALLYCRAFTWORK on a Linux terminal: standard output is the screen, standard input the
 // keyboard. Builds the Linux parts, the one console, and runs the application.
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -50,18 +49,17 @@ RunEnd Run(platform::SignalEvents& signals) {
                                .resume = [&session] { session.Continued(); },
                                .stop = [&session](int signal) { return session.Stop(signal); },
                                .ending = [&session] { session.Ending(); },
-                               .screenLost = [&session] { return session.outputError() != 0; }});
-  const auto start = keys.Start(session.keyboardIsScreen());
-  session.TakeKeyboard(start.keyboardProtocol);
-  session.renderer().SetRepeat(start.repeatProven);
+                               .screenLost = [&session] { return session.outputError() != 0; },
+                               .keyboardProtocol = [&session] { session.UseKeyboardProtocol(); },
+                               .repeatProven = [&session] { session.renderer().SetRepeat(true); }});
+  session.TakeKeyboard();
+  keys.Start(session.keyboardIsScreen());
 
   platform::Lpt1Printer printer(platform::Lpt1Printer::DefaultDevicePaths(),
                                 [&signals] { return signals.PendingTermination(); });
-  console::ConsoleOptions options{.keyPromptWanted = session.inputIsTerminal() && session.outputIsTerminal()};
-  if (start.cursor) {
-    options.startRow = std::clamp(start.cursor->row, 1, console::kRows);
-    options.startColumn = std::clamp(start.cursor->column, 1, console::kColumns);
-  }
+  // The screen starts at the top left: the title's first operation clears it, so where the
+  // terminal's cursor stood changes nothing, and the first frame need not wait to know it.
+  const console::ConsoleOptions options{.keyPromptWanted = session.inputIsTerminal() && session.outputIsTerminal()};
   console::Console console(session.renderer(), keys, printer, options);
   const console::ProgramOutcome outcome = console::RunProgram(console, pricing::Run);
   session.End();

@@ -15,16 +15,14 @@ namespace {
 
 using console::Key;
 
-// The keyboard-protocol query, then (when the keyboard's terminal is the screen) a cursor
-// position report and the REP probe, and last the primary device attributes request. Every
-// terminal answers the last, so its answer ends the wait. The probe writes a glyph at the top
-// left and asks for it twice more with REP (CSI 2 b): a terminal that repeats it reports its
-// cursor three columns on. The first frame clears the screen, probe included. tmux repeats only
-// ASCII, GNU screen ignores REP: both report column 2.
+// The keyboard-protocol query, then (when the keyboard's terminal is the screen) the REP probe,
+// and last the primary device attributes request, which every terminal answers after the
+// others. The probe writes a glyph at the top left and asks for it twice more with REP
+// (CSI 2 b): a terminal that repeats it reports its cursor three columns on. The first frame,
+// which follows at once, clears the screen, probe included. tmux repeats only ASCII, GNU screen
+// ignores REP: both report column 2.
 constexpr std::string_view kProtocolQuery = "\x1b[?u";
-constexpr std::string_view kScreenQueries =
-    "\x1b[6n"
-    "\x1b[1;1H\xe2\x94\x80\x1b[2b\x1b[6n";
+constexpr std::string_view kScreenQueries = "\x1b[1;1H\xe2\x94\x80\x1b[2b\x1b[6n";
 constexpr std::string_view kAttributesRequest = "\x1b[c";
 constexpr CursorPlace kRepeatedProbe{1, 4};
 
@@ -43,26 +41,16 @@ TerminalKeys::TerminalKeys(int inputFd, bool inputIsTerminal, SignalEvents& sign
       hooks_(std::move(hooks)),
       decoder_(settings) {}
 
-StartReport TerminalKeys::Start(bool keyboardIsScreen) {
-  if (!inputIsTerminal_) return {};
+void TerminalKeys::Start(bool keyboardIsScreen) {
+  if (!inputIsTerminal_) return;
   std::string queries{kProtocolQuery};
   if (keyboardIsScreen) {
-    decoder_.ExpectCursorReports(2);  // the start place, then the probe's
+    decoder_.ExpectCursorReports(1);  // the probe's
     queries += kScreenQueries;
   }
   queries += kAttributesRequest;
+  answersDue_ = Clock::now() + kAnswerTime;
   if (hooks_.send) hooks_.send(queries);
-  const auto deadline = Clock::now() + kQueryWait;
-  while (!attributesAnswered_ && !ended_ && terminatedBy_ == 0) {
-    const int left = MillisecondsUntil(deadline);
-    if (left == 0) break;
-    Pump(left);
-  }
-  // Both reports before the attributes and no third, the second where a repeat leaves the
-  // cursor: anything else (a late, a repeated or a strange answer) leaves REP unproven.
-  const bool repeatProven = attributesAnswered_ && !extraReport_ && probeReport_ &&
-                            probeReport_->row == kRepeatedProbe.row && probeReport_->column == kRepeatedProbe.column;
-  return StartReport{cursorReport_, repeatProven, protocolAnswered_ && terminatedBy_ == 0};
 }
 
 Key TerminalKeys::WaitKey() {
@@ -174,16 +162,24 @@ void TerminalKeys::TakeEvents() {
         keys_.push_back(event.key);
         break;
       case DecodedEvent::Kind::KittyFlags:
+        if (protocolAnswered_ || attributesAnswered_) break;
         protocolAnswered_ = true;
+        if (terminatedBy_ == 0 && hooks_.keyboardProtocol) hooks_.keyboardProtocol();
         break;
       case DecodedEvent::Kind::DeviceAttributes:
+        if (attributesAnswered_) break;
         attributesAnswered_ = true;
+        // The probe's report before the attributes, in time, alone and where a repeat leaves
+        // the cursor: anything else (a late, a repeated or a strange answer) leaves REP off.
+        if (Clock::now() <= answersDue_ && !extraReport_ && probeReport_ && probeReport_->row == kRepeatedProbe.row &&
+            probeReport_->column == kRepeatedProbe.column && hooks_.repeatProven)
+          hooks_.repeatProven();
         break;
       case DecodedEvent::Kind::CursorPosition:  // answers only, while the start-up awaits them
         if (event.unasked) {
           extraReport_ = true;
         } else {
-          (cursorReport_ ? probeReport_ : cursorReport_) = CursorPlace{event.row, event.column};
+          probeReport_ = CursorPlace{event.row, event.column};
         }
         break;
     }

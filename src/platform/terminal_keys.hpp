@@ -22,13 +22,6 @@ struct CursorPlace {
   int column = 1;
 };
 
-// What the terminal told about itself at the start.
-struct StartReport {
-  std::optional<CursorPlace> cursor;  // where its cursor stood
-  bool repeatProven = false;          // it repeats a glyph for REP (CSI n b)
-  bool keyboardProtocol = false;      // it has the kitty keyboard protocol
-};
-
 class TerminalKeys final : public console::KeySource {
  public:
   struct Hooks {
@@ -39,6 +32,10 @@ class TerminalKeys final : public console::KeySource {
     std::function<bool(int)> stop;
     std::function<void()> ending;    // a termination signal arrived: the program ends next
     std::function<bool()> screenLost;  // whether the screen can no longer be written
+    // The start-up queries' answers: the terminal has the kitty keyboard protocol (to be
+    // pushed), and it repeats any glyph for REP (the probe came back right, in time).
+    std::function<void()> keyboardProtocol;
+    std::function<void()> repeatProven;
   };
 
   // `inputIsTerminal`: the input is the terminal itself, which is asked about its keyboard
@@ -49,14 +46,15 @@ class TerminalKeys final : public console::KeySource {
   TerminalKeys& operator=(const TerminalKeys&) = delete;
 
   // Asks the terminal whether it has the kitty keyboard protocol and, when it is also the
-  // screen (`keyboardIsScreen`), where its cursor is and whether it repeats a glyph for REP,
-  // waiting at most kQueryWait for the answers. Keys typed meanwhile are kept.
-  StartReport Start(bool keyboardIsScreen);
+  // screen (`keyboardIsScreen`), whether it repeats a glyph for REP. Nothing waits for the
+  // answers: the first frame goes out at once, and the answers are taken with the keys as they
+  // come (the hooks); a REP probe answered later than kAnswerTime counts for nothing.
+  void Start(bool keyboardIsScreen);
 
   console::Key WaitKey() override;
   std::optional<console::Key> PollKey() override;
 
-  static constexpr std::chrono::milliseconds kQueryWait{200};
+  static constexpr std::chrono::milliseconds kAnswerTime{200};
   static constexpr std::chrono::milliseconds kFramePace{50};
 
  private:
@@ -82,10 +80,10 @@ class TerminalKeys final : public console::KeySource {
   int terminatedBy_ = 0;
   bool protocolAnswered_ = false;
   bool attributesAnswered_ = false;
+  Clock::time_point answersDue_{};  // the REP probe's answer counts until then
   // When the keys last paused or the reader last waited (and showed the screen).
   Clock::time_point lastPause_ = Clock::now();
   bool pauseDue_ = false;
-  std::optional<CursorPlace> cursorReport_;
   std::optional<CursorPlace> probeReport_;
   bool extraReport_ = false;  // a third report before the attributes
 };

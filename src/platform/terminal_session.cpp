@@ -111,10 +111,18 @@ SessionStart TerminalSession::Begin() {
   return start;
 }
 
-void TerminalSession::TakeKeyboard(bool keyboardProtocol) {
+void TerminalSession::TakeKeyboard() {
   keyboardTaken_ = true;
-  protocolWanted_ = keyboardProtocol;
   WriteKeyboardModes();
+  ArmCrash();
+}
+
+void TerminalSession::UseKeyboardProtocol() {
+  if (protocolWanted_) return;
+  protocolWanted_ = true;
+  if (!taken_ || !keyboardTaken_ || !inputIsTerminal_) return;  // pushed when the keyboard is taken
+  keyboardOutput().Write(kPushProtocol);
+  protocolPushed_ = true;
   ArmCrash();
 }
 

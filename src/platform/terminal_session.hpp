@@ -43,9 +43,10 @@ class TerminalSession {
   // Raw mode, once the program runs in the foreground. A terminal smaller than the screen is
   // asked to grow and given kGrowWait to do so.
   SessionStart Begin();
-  // The keyboard's modes, once the start-up queries have told whether the terminal has the
-  // keyboard protocol.
-  void TakeKeyboard(bool keyboardProtocol);
+  // The keyboard's modes: cursor keys normal, keypad numeric.
+  void TakeKeyboard();
+  // The terminal has the keyboard protocol: it is pushed, now and after every stop.
+  void UseKeyboardProtocol();
 
   Renderer& renderer() { return renderer_; }
   bool inputIsTerminal() const { return inputIsTerminal_; }

@@ -152,6 +152,7 @@ PtySession::PtySession(PtyOptions options)
       rows_(options.rows),
       columns_(options.columns),
       keyboardProtocol_(options.keyboardProtocol),
+      answerDelay_(options.answerDelay),
       recordOutput_(options.recordOutput),
       terminalFilter_(std::move(options.terminalFilter)),
       onSizeRequest_(std::move(options.onSizeRequest)) {
@@ -303,14 +304,24 @@ void PtySession::Read(int fd) {
     if (n <= 0) break;
     const std::string_view chunk(buffer.data(), static_cast<std::size_t>(n));
     if (recordOutput_) output_ += chunk;
-    if (keyboardProtocol_ && chunk.find("\x1b[?u") != std::string_view::npos) WriteAll(master_.get(), "\x1b[?0u");
+    std::string answers;
+    if (keyboardProtocol_ && chunk.find("\x1b[?u") != std::string_view::npos) answers += "\x1b[?0u";
     if (terminalFilter_) {
       screen_.Feed(terminalFilter_(chunk));
     } else {
       screen_.Feed(chunk);
     }
     // The terminal's answers to the program's queries go back as input.
-    if (const std::string replies = screen_.TakeReplies(); !replies.empty()) WriteAll(master_.get(), replies);
+    answers += screen_.TakeReplies();
+    if (!answers.empty()) heldAnswers_.emplace_back(Clock::now() + answerDelay_, std::move(answers));
+  }
+  SendDueAnswers();
+}
+
+void PtySession::SendDueAnswers() {
+  while (!heldAnswers_.empty() && heldAnswers_.front().first <= Clock::now()) {
+    WriteAll(master_.get(), heldAnswers_.front().second);
+    heldAnswers_.pop_front();
   }
 }
 
@@ -340,6 +351,7 @@ void PtySession::Pump(std::chrono::milliseconds timeout) {
                              {errors_ ? errors_.get() : -1, POLLIN, 0},
                              {shellEvents_ ? shellEvents_.get() : -1, POLLIN, 0}}};
   ::poll(fds.data(), fds.size(), static_cast<int>(timeout.count()));
+  SendDueAnswers();
   if (reading_) {
     Read(master_.get());
     if (outputPipe_) Read(outputPipe_.get());

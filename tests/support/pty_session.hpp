@@ -5,6 +5,7 @@
 // once, so a broken program costs one timeout, not one for each wait. A session still running
 // at the end is killed.
 #include <chrono>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
@@ -63,6 +64,8 @@ struct PtyOptions {
   // Answer the kitty keyboard-protocol query, as a terminal that has the protocol does
   // (the emulator itself answers only the device attributes and cursor position).
   bool keyboardProtocol = false;
+  // The terminal's answers to the program's queries reach it this much later (a slow link).
+  std::chrono::milliseconds answerDelay{0};
   // The terminal's erase character (the byte its Backspace key sends), when not the default.
   std::optional<cc_t> erase;
   // Models a terminal that differs from the emulator: the program's output passes through
@@ -162,6 +165,7 @@ class PtySession {
   void StartShell(const PtyOptions& options);
   void Pump(std::chrono::milliseconds timeout);
   void Read(int fd);
+  void SendDueAnswers();
   void AnswerSizeRequests();
   std::optional<ExitStatus> Reap();
   void Fail(std::chrono::milliseconds waited);
@@ -186,6 +190,9 @@ class PtySession {
   std::string output_;
   std::size_t sizeRequestsSeen_ = 0;  // where in output_ the next size request is looked for
   bool keyboardProtocol_;
+  std::chrono::milliseconds answerDelay_;
+  // Answers held back by answerDelay, with the time each is due.
+  std::deque<std::pair<std::chrono::steady_clock::time_point, std::string>> heldAnswers_;
   bool recordOutput_;
   bool reading_ = true;
   bool failed_ = false;

@@ -12,12 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/terminal_keys.hpp"
 #include "support/pty_session.hpp"
 #include "support/screen_snapshot.hpp"
 
 namespace {
 
 using namespace std::chrono_literals;
+using platform::TerminalKeys;
 using testing_support::PtyOptions;
 using testing_support::PtySession;
 using testing_support::ScreenSnapshot;
@@ -67,28 +69,15 @@ class RepeatFilter {
   bool lastAscii_ = false;
 };
 
-// The emulator with its answers to the probe made late, doubled or nonsensical: the program's
-// start-up queries are changed before the emulator sees them.
+// The emulator with its answers to the probe doubled or nonsensical: the program's start-up
+// queries are changed before the emulator sees them.
 class ProbeAnswerFilter {
  public:
-  enum class Kind { Late, Twice, Elsewhere };
+  enum class Kind { Twice, Elsewhere };
   explicit ProbeAnswerFilter(Kind kind) : kind_(kind) {}
 
   std::string operator()(std::string_view chunk) {
     std::string text(chunk);
-    if (kind_ == Kind::Late) {
-      // The queries are held until the program writes again (its first frame, after its wait).
-      if (!released_ && held_.empty() && text.find("\x1b[c") != std::string::npos) {
-        held_ = text;
-        return {};
-      }
-      if (!released_ && !held_.empty()) {
-        released_ = true;
-        applied = true;
-        return held_ + text;
-      }
-      return text;
-    }
     const std::size_t at = applied ? std::string::npos : text.find(kProbeRepeat);
     if (at == std::string::npos) return text;
     applied = true;
@@ -100,8 +89,6 @@ class ProbeAnswerFilter {
 
  private:
   Kind kind_;
-  std::string held_;
-  bool released_ = false;
 };
 
 template <typename Filter>
@@ -174,22 +161,27 @@ TEST_F(RepeatProbeTest, TerminalsWithAndWithoutRepeatShowTheSameScreens) {
 TEST_F(RepeatProbeTest, ProbeAnsweredBadlyLeavesRepeatOffAndNothingBehind) {
   const struct {
     const char* name;
-    ProbeAnswerFilter::Kind kind;
+    std::optional<ProbeAnswerFilter::Kind> kind;
+    std::chrono::milliseconds answerDelay;
   } cases[] = {
-      {"answered after the wait", ProbeAnswerFilter::Kind::Late},
-      {"answered twice", ProbeAnswerFilter::Kind::Twice},
-      {"a position that makes no sense", ProbeAnswerFilter::Kind::Elsewhere},
+      // A terminal that repeats the probe right, but answers after the time an answer counts.
+      {"answered late", std::nullopt, TerminalKeys::kAnswerTime + 200ms},
+      {"answered twice", ProbeAnswerFilter::Kind::Twice, 0ms},
+      {"a position that makes no sense", ProbeAnswerFilter::Kind::Elsewhere, 0ms},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    auto filter = std::make_shared<ProbeAnswerFilter>(c.kind);
+    auto filter = std::make_shared<ProbeAnswerFilter>(c.kind.value_or(ProbeAnswerFilter::Kind::Twice));
     PtyOptions options;
-    options.terminalFilter = Shared(filter);
+    if (c.kind) options.terminalFilter = Shared(filter);
+    options.answerDelay = c.answerDelay;
     PtySession session(options);
     // Nothing of the answers is a key: the title waits on, the menu's input stays empty, every
     // screen is the reference's (no glyph of the probe is left).
     const std::vector<ScreenSnapshot> screens = ScreensOfARun(session);
-    EXPECT_TRUE(filter->applied);
+    if (c.kind) {
+      EXPECT_TRUE(filter->applied);
+    }
     ExpectSameScreens(screens, reference_);
     EXPECT_EQ(RepeatsSent(session.output()), 1) << "REP used after a bad answer";
   }

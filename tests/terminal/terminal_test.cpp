@@ -8,12 +8,14 @@
 #include <vector>
 
 #include "support/pty_session.hpp"
+#include "support/screen_snapshot.hpp"
 
 namespace {
 
 using namespace std::chrono_literals;
 using testing_support::PtyOptions;
 using testing_support::PtySession;
+using testing_support::ScreenSnapshot;
 using testing_support::TerminalCursorShape;
 using testing_support::VtermScreen;
 
@@ -210,6 +212,27 @@ TEST(TerminalTest, CtrlCAtTheMenuBreaksAndWaitsForOneKey) {
   EXPECT_EQ(status->code, 0);
   EXPECT_TRUE(session.screen().cursorVisible());
   ExpectModesGivenBack(session);
+}
+
+// The first frame goes out without waiting for the terminal's answers to the start-up queries:
+// a terminal on a slow link (its answers a second late) shows the title at once, and its late
+// answers, the keyboard protocol's included, are taken as answers, never typed; the protocol is
+// turned on when its answer comes.
+TEST(TerminalTest, FirstFrameDoesNotWaitForTheTerminalsAnswers) {
+  PtyOptions options;
+  options.keyboardProtocol = true;
+  options.answerDelay = 1s;
+  PtySession session(options);
+  const auto started = std::chrono::steady_clock::now();
+  ASSERT_TRUE(session.WaitForInput(900ms)) << "the first frame waited for the answers";
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 900ms);
+  const ScreenSnapshot title = ScreenSnapshot::Of(session.screen());
+  ASSERT_TRUE(session.WaitUntil([&](const VtermScreen&) { return session.output().find("\x1b[>1u") != std::string::npos; }));
+  EXPECT_TRUE(session.StillRunningAfter(200ms));
+  EXPECT_TRUE(ScreenSnapshot::Of(session.screen()) == title)
+      << "an answer changed the title's input:\n" << Differences(ScreenSnapshot::Of(session.screen()), title);
+  session.Send("\x1b[13u");  // Enter, as the protocol sends it
+  ASSERT_TRUE(session.WaitForMainMenu());
 }
 
 // A terminal that answers the keyboard-protocol query gets it turned on, its keys are
