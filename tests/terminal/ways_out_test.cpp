@@ -180,6 +180,18 @@ void ExpectCalm(const PtySession& session, Clock::time_point ending) {
               std::chrono::duration<double, std::milli>(*session.cpuTime()).count());
 }
 
+// The quit choice from the menu: the program ends calmly with status 0, the terminal as it was.
+void QuitCalmly(PtySession& session) {
+  const auto ending = Clock::now();
+  session.Send("5\r");
+  const auto status = session.WaitForExit();
+  ASSERT_TRUE(status.has_value());
+  ExpectCalm(session, ending);
+  EXPECT_TRUE(status->exited);
+  EXPECT_EQ(status->code, 0);
+  ExpectTerminalGivenBack(session);
+}
+
 void PrintTo(const WayOut& way, std::ostream* os) { *os << way.name; }
 
 class WaysOutTest : public ::testing::TestWithParam<WayOut> {};
@@ -543,14 +555,7 @@ TEST_P(StopSignalTest, GivesTheTerminalBackAndTakesItAgainWhenContinued) {
   EXPECT_NE(resumed.find(kKeyboardModes), std::string::npos) << "cursor keys and keypad not set again";
   EXPECT_NE(resumed.find(kPushProtocol), std::string::npos) << "the keyboard protocol was not pushed again";
 
-  const auto ending = Clock::now();
-  session.Send("5\r");
-  const auto status = session.WaitForExit();
-  ASSERT_TRUE(status.has_value());
-  ExpectCalm(session, ending);
-  EXPECT_TRUE(status->exited);
-  EXPECT_EQ(status->code, 0);
-  ExpectTerminalGivenBack(session);
+  ASSERT_NO_FATAL_FAILURE(QuitCalmly(session));
 }
 
 // Continued in the background (the shell's bg), it does not take the terminal from the shell:
@@ -572,13 +577,7 @@ TEST(JobControlTest, ContinuedInTheBackgroundItStopsAgainUntilItIsInFront) {
   session.ContinueInForeground();
   ASSERT_TRUE(session.WaitForMainMenu());
   EXPECT_EQ(session.Modes().c_lflag & (ICANON | ECHO), 0u) << "raw mode was not taken again";
-  const auto ending = Clock::now();
-  session.Send("5\r");
-  const auto status = session.WaitForExit();
-  ASSERT_TRUE(status.has_value());
-  ExpectCalm(session, ending);
-  EXPECT_EQ(status->code, 0);
-  ExpectTerminalGivenBack(session);
+  ASSERT_NO_FATAL_FAILURE(QuitCalmly(session));
 }
 
 // Started in the background (`tallycraftwork &`), it leaves the terminal alone and stops as a
@@ -593,13 +592,7 @@ TEST(JobControlTest, StartedInTheBackgroundItWaitsForTheFront) {
   EXPECT_EQ(session.output(), "") << "wrote to the terminal from the background";
   session.ContinueInForeground();
   ASSERT_TRUE(session.PassTitleScreen());
-  const auto ending = Clock::now();
-  session.Send("5\r");
-  const auto status = session.WaitForExit();
-  ASSERT_TRUE(status.has_value());
-  ExpectCalm(session, ending);
-  EXPECT_EQ(status->code, 0);
-  ExpectTerminalGivenBack(session);
+  ASSERT_NO_FATAL_FAILURE(QuitCalmly(session));
 }
 
 }  // namespace
