@@ -359,18 +359,10 @@ struct CursesRun {
   int wrongFrames = 0;                  // frames the terminal did not then show cell for cell
 };
 
-char32_t Unicode(std::uint8_t character) {
-  const std::string_view utf8 = platform::Cp437Glyph(character);
-  const auto byte = [&](std::size_t i) { return static_cast<char32_t>(static_cast<unsigned char>(utf8[i])); };
-  if (utf8.size() == 1) return byte(0);
-  if (utf8.size() == 2) return (byte(0) & 0x1F) << 6 | (byte(1) & 0x3F);
-  return (byte(0) & 0x0F) << 12 | (byte(1) & 0x3F) << 6 | (byte(2) & 0x3F);
-}
-
 bench_frames::Frame ForCurses(const Frame& frame) {
   bench_frames::Frame out;
   for (std::size_t i = 0; i < frame.cells.size(); ++i)
-    out.cells[i] = {static_cast<std::uint32_t>(Unicode(frame.cells[i].character)), frame.cells[i].attribute};
+    out.cells[i] = {static_cast<std::uint32_t>(platform::Cp437Character(frame.cells[i].character)), frame.cells[i].attribute};
   out.cursorRow = frame.cursorRow;
   out.cursorColumn = frame.cursorColumn;
   out.cursorShown = frame.cursorShown ? 1 : 0;

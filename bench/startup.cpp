@@ -211,14 +211,6 @@ void Measure(const Launch& launch, Answers answers, const Screens& screens) {
   std::printf("\n");
 }
 
-char32_t Unicode(std::uint8_t character) {
-  const std::string_view utf8 = platform::Cp437Glyph(character);
-  const auto byte = [&](std::size_t i) { return static_cast<char32_t>(static_cast<unsigned char>(utf8[i])); };
-  if (utf8.size() == 1) return byte(0);
-  if (utf8.size() == 2) return (byte(0) & 0x1F) << 6 | (byte(1) & 0x3F);
-  return (byte(0) & 0x0F) << 12 | (byte(1) & 0x3F) << 6 | (byte(2) & 0x3F);
-}
-
 class StringSink final : public platform::OutputSink {
  public:
   void Write(std::string_view bytes) override { written += bytes; }
@@ -239,7 +231,7 @@ int main() {
 #ifdef CURSES_SCREENS
   bench_frames::Frame title;
   for (std::size_t i = 0; i < screens.title.cells.size(); ++i)
-    title.cells[i] = {static_cast<std::uint32_t>(Unicode(screens.title.cells[i].character)),
+    title.cells[i] = {static_cast<std::uint32_t>(platform::Cp437Character(screens.title.cells[i].character)),
                       screens.title.cells[i].attribute};
   title.cursorRow = screens.title.cursorRow;
   title.cursorColumn = screens.title.cursorColumn;

@@ -1,3 +1,4 @@
+#include "support/file_text.hpp"
 #include "support/cups_server.hpp"
 
 #include "support/child_process.hpp"
@@ -35,13 +36,6 @@ constexpr std::chrono::milliseconds kStartLimit = 10s;
 constexpr std::chrono::milliseconds kStopLimit = 5s;
 
 fs::path FixtureDir() { return fs::path(TALLY_SOURCE_DIR) / "tests" / "fixtures" / "cups"; }
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 std::string ReplaceAll(std::string text, std::string_view from, std::string_view to) {
   for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
@@ -119,7 +113,7 @@ bool CupsServer::Prepare() {
 
   const std::string dir = dir_.string();
   for (const char* name : {"cupsd.conf", "cups-files.conf", "printers.conf"}) {
-    std::string text = ReadFile(FixtureDir() / (std::string(name) + ".in"));
+    std::string text = FileText(FixtureDir() / (std::string(name) + ".in"));
     text = ReplaceAll(ReplaceAll(text, "@DIR@", dir), "@QUEUE@", kQueue);
     if (std::string_view(name) == "cupsd.conf" && options_.timeoutSeconds > 0) {
       text += "Timeout " + std::to_string(options_.timeoutSeconds) + "\n";
@@ -190,16 +184,16 @@ void CupsServer::Stop() {
 }
 
 std::string CupsServer::LogTail() const {
-  std::string log = ReadFile(dir_ / "log" / "cupsd.out") + ReadFile(dir_ / "log" / "error_log");
+  std::string log = FileText(dir_ / "log" / "cupsd.out") + FileText(dir_ / "log" / "error_log");
   constexpr std::size_t kTail = 3000;
   return log.size() > kTail ? log.substr(log.size() - kTail) : log;
 }
 
-std::string CupsServer::Captured() const { return ReadFile(capturePath()); }
+std::string CupsServer::Captured() const { return FileText(capturePath()); }
 
 std::vector<std::string> CupsServer::JobTitles() const {
   std::vector<std::string> titles;
-  std::istringstream lines(ReadFile(dir_ / "jobs"));
+  std::istringstream lines(FileText(dir_ / "jobs"));
   for (std::string line; std::getline(lines, line);) {
     const std::size_t space = line.find(' ');
     titles.push_back(space == std::string::npos ? std::string() : line.substr(space + 1));

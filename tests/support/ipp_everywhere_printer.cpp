@@ -1,3 +1,4 @@
+#include "support/file_text.hpp"
 #include "support/ipp_everywhere_printer.hpp"
 
 #include <algorithm>
@@ -20,13 +21,6 @@ namespace {
 constexpr const char* kPrinter = "/usr/sbin/ippeveprinter";
 constexpr const char* kBus = "/usr/bin/dbus-daemon";
 constexpr auto kStartLimit = 10s;
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 bool Connects(int family, const sockaddr* address, socklen_t length) {
   const int fd = ::socket(family, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -89,7 +83,7 @@ IppEverywherePrinter::~IppEverywherePrinter() {
 
 bool IppEverywherePrinter::StartBus() {
   const fs::path socket = dir_ / "bus.sock";
-  std::string config = ReadAll(fs::path(TALLY_SOURCE_DIR) / "tests" / "fixtures" / "cups" / "dbus-system.conf.in");
+  std::string config = FileText(fs::path(TALLY_SOURCE_DIR) / "tests" / "fixtures" / "cups" / "dbus-system.conf.in");
   config.replace(config.find("@SOCKET@"), 8, socket.string());
   std::ofstream(dir_ / "bus.conf") << config;
   bus_ = ChildProcess({kBus, "--config-file=" + (dir_ / "bus.conf").string(), "--nofork", "--nopidfile"}, {},
@@ -99,7 +93,7 @@ bool IppEverywherePrinter::StartBus() {
     if (!bus_.running()) break;
     std::this_thread::sleep_for(20ms);
   }
-  failure_ = "the private D-Bus did not start: " + ReadAll(dir_ / "bus.log");
+  failure_ = "the private D-Bus did not start: " + FileText(dir_ / "bus.log");
   return false;
 }
 
@@ -126,7 +120,7 @@ bool IppEverywherePrinter::StartPrinter() {
     }
     printer_.Stop();
   }
-  failure_ = "ippeveprinter did not start: " + ReadAll(dir_ / "printer.log");
+  failure_ = "ippeveprinter did not start: " + FileText(dir_ / "printer.log");
   return false;
 }
 

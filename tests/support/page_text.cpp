@@ -1,3 +1,4 @@
+#include "support/file_text.hpp"
 #include "support/page_text.hpp"
 
 #include <algorithm>
@@ -20,13 +21,6 @@ namespace testing_support {
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 std::string RightTrimmed(std::string line) {
   while (!line.empty() && (line.back() == ' ' || line.back() == '\r')) line.pop_back();
@@ -396,7 +390,7 @@ std::optional<std::string> PageReadersMissing() {
 
 ::testing::AssertionResult PdfPrints(const fs::path& pdf, const PageLines& expected) {
   std::string error;
-  const auto mapped = WithUnicodeMaps(ReadAll(pdf), error);
+  const auto mapped = WithUnicodeMaps(FileText(pdf), error);
   if (!mapped) return ::testing::AssertionFailure() << pdf << " cannot be read: " << error;
   const fs::path readable = fs::temp_directory_path() / ("tally-page-" + std::to_string(::getpid()) + ".pdf");
   std::ofstream(readable, std::ios::binary) << *mapped;

@@ -32,6 +32,7 @@ TEST(Cp437, EveryGlyphIsOneValidCharacterAndNoControl) {
     const std::string_view glyph = Cp437Glyph(static_cast<std::uint8_t>(byte));
     const auto c = DecodeOne(glyph);
     ASSERT_TRUE(c.has_value());
+    EXPECT_EQ(*c, platform::Cp437Character(static_cast<std::uint8_t>(byte))) << "the glyph and the character differ";
     EXPECT_GE(*c, U' ');
     EXPECT_FALSE(*c >= 0x7F && *c < 0xA0);  // neither DEL nor a C1 control
   }
