@@ -51,7 +51,6 @@ deps:
 
 test-deps:
 	@scripts/install-deps $(TEST_PACKAGES)
-	@scripts/comma-locale
 
 package-deps:
 	@scripts/install-deps $(PACKAGE_PACKAGES)

@@ -269,7 +269,7 @@ TEST(NumberFormat, IgnoresALocaleWithACommaDecimalPoint) {
       break;
     }
   }
-  if (!found) return testing_support::SkipOrFailWhenMissing("a locale with a comma decimal point (make test makes de_DE.UTF-8 as root)");
+  if (!found) return testing_support::SkipOrFailWhenMissing("a locale with a comma decimal point (the build tree's de_DE.UTF-8, made with localedef from Debian's locales package)");
   for (const auto& c : kPlainCases) EXPECT_EQ(FormatPlain(c.value), c.text) << c.value;
   for (const auto& c : kPictureCases) EXPECT_EQ(FormatPicture(c.pattern, c.value), c.text) << c.value;
 }
