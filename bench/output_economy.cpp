@@ -33,6 +33,7 @@
 #include <unistd.h>
 
 #include "console/console.hpp"
+#include "console/program_end.hpp"
 #include "curses/frames_file.hpp"
 #include "platform/cp437.hpp"
 #include "platform/frame_writer.hpp"

@@ -24,6 +24,7 @@
 #include <unistd.h>
 
 #include "console/console.hpp"
+#include "console/program_end.hpp"
 #include "curses/frames_file.hpp"
 #include "platform/cp437.hpp"
 #include "platform/renderer.hpp"

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "console/console.hpp"
+#include "console/program_end.hpp"
 #include "platform/renderer.hpp"
 #include "pricing/flow.hpp"
 #include "support/doubles.hpp"

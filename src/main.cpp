@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "console/console.hpp"
+#include "console/program_end.hpp"
 #include "platform/lpt1_printer.hpp"
 #include "platform/signals.hpp"
 #include "platform/standard_streams.hpp"

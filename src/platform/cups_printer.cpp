@@ -1,6 +1,6 @@
 #include "platform/cups_printer.hpp"
 
-#include "console/program_end.hpp"
+#include "console/program_stop.hpp"
 #include "platform/printed_text.hpp"
 #include "platform/queue_state.hpp"
 
@@ -151,7 +151,7 @@ CupsPrinter::Submission CupsPrinter::Submit(const std::string& list, std::chrono
 
 void CupsPrinter::StopForSignal(int signal) {
   endingBySignal_ = true;
-  throw console::ProgramStop{console::ProgramStop::Reason::Signal, console::ErrorCode::IllegalFunctionCall, 0, signal};
+  throw console::ProgramStop::ForSignal(signal);
 }
 
 }  // namespace platform

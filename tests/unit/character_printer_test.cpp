@@ -17,7 +17,6 @@
 #include <unistd.h>
 
 #include "console/printer.hpp"
-#include "console/program_end.hpp"
 #include "platform/lpt1_printer.hpp"
 
 namespace {

@@ -17,7 +17,7 @@
 #include <unistd.h>
 
 #include "console/printer.hpp"
-#include "console/program_end.hpp"
+#include "console/program_stop.hpp"
 #include "platform/lpt1_printer.hpp"
 #include "support/cups_server.hpp"
 #include "support/skip_or_fail.hpp"
