@@ -27,7 +27,7 @@
 #include "console/program_end.hpp"
 #include "curses/frames_file.hpp"
 #include "platform/cp437.hpp"
-#include "platform/renderer.hpp"
+#include "platform/output/renderer.hpp"
 #include "pricing/flow.hpp"
 #include "support/doubles.hpp"
 #include "support/vterm_screen.hpp"

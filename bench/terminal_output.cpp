@@ -11,7 +11,7 @@
 
 #include "console/console.hpp"
 #include "console/program_end.hpp"
-#include "platform/renderer.hpp"
+#include "platform/output/renderer.hpp"
 #include "pricing/flow.hpp"
 #include "support/doubles.hpp"
 

@@ -11,12 +11,12 @@
 
 #include "console/console.hpp"
 #include "console/program_end.hpp"
-#include "platform/lpt1_printer.hpp"
-#include "platform/signals.hpp"
-#include "platform/standard_streams.hpp"
-#include "platform/terminal_keys.hpp"
-#include "platform/terminal_session.hpp"
-#include "platform/terminfo_keys.hpp"
+#include "platform/printing/lpt1_printer.hpp"
+#include "platform/session/signals.hpp"
+#include "platform/session/standard_streams.hpp"
+#include "platform/session/terminal_keys.hpp"
+#include "platform/session/terminal_session.hpp"
+#include "platform/input/terminfo_keys.hpp"
 #include "pricing/flow.hpp"
 
 namespace {

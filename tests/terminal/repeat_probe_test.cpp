@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/terminal_keys.hpp"
+#include "platform/session/terminal_keys.hpp"
 #include "support/pty_session.hpp"
 #include "support/screen_snapshot.hpp"
 

@@ -1,6 +1,6 @@
 // The character-device printer against a pseudo-terminal: its slave is a real character
 // device, and what the printer writes arrives at the master.
-#include "platform/character_printer.hpp"
+#include "platform/printing/character_printer.hpp"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@
 #include <unistd.h>
 
 #include "console/printer.hpp"
-#include "platform/lpt1_printer.hpp"
+#include "platform/printing/lpt1_printer.hpp"
 
 namespace {
 

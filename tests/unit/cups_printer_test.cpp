@@ -1,5 +1,5 @@
 // The CUPS printer against a private server whose queue captures each job's bytes.
-#include "platform/cups_printer.hpp"
+#include "platform/printing/cups_printer.hpp"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@
 
 #include "console/printer.hpp"
 #include "console/program_stop.hpp"
-#include "platform/lpt1_printer.hpp"
+#include "platform/printing/lpt1_printer.hpp"
 #include "support/cups_server.hpp"
 #include "support/skip_or_fail.hpp"
 #include "support/stalled_server.hpp"

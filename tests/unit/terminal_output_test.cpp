@@ -1,7 +1,7 @@
 // The screen's output: it never keeps the program waiting for a terminal that does not take
 // its bytes once a signal needs handling, it leaves the descriptions it shares with the shell
 // as they were, and it tells the errors that make the screen unwritable.
-#include "platform/terminal_output.hpp"
+#include "platform/output/terminal_output.hpp"
 
 #include <gtest/gtest.h>
 
