@@ -4,7 +4,7 @@
 #include <span>
 #include <vector>
 
-#include "platform/input/key_decoder.hpp"
+#include "platform/input/decoded_event.hpp"
 #include "platform/input/key_tables.hpp"
 
 namespace platform::keys {

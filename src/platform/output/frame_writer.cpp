@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/output/screen_damage.hpp"
-#include "platform/output/terminal_sequences.hpp"
+#include "platform/output/control_sequences.hpp"
 
 namespace platform {
 namespace {

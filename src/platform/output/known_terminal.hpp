@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "console/frame.hpp"
-#include "platform/output/output_costs.hpp"
+#include "platform/output/screen_pos.hpp"
 
 namespace platform {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "platform/output/terminal_sequences.hpp"
+#include "platform/output/control_sequences.hpp"
 
 namespace platform {
 namespace {

@@ -12,17 +12,10 @@
 #include "console/frame.hpp"
 #include "platform/output/frame_writer.hpp"
 #include "platform/output/known_terminal.hpp"
-#include "platform/output/terminal_style.hpp"
+#include "platform/output/output_sink.hpp"
+#include "platform/output/dialect.hpp"
 
 namespace platform {
-
-// Where the renderer's bytes go: the terminal in the program, a recorder in tests.
-class OutputSink {
- public:
-  virtual ~OutputSink() = default;
-  // One call per frame.
-  virtual void Write(std::string_view bytes) = 0;
-};
 
 class Renderer final : public console::Display {
  public:

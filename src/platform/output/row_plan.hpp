@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "console/frame.hpp"
-#include "platform/output/output_costs.hpp"
+#include "platform/output/costs.hpp"
 #include "platform/output/screen_damage.hpp"
 
 namespace platform {

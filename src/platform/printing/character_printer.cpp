@@ -12,10 +12,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/clock.hpp"
+
 namespace platform {
 
 using console::PrinterFailure;
-using Clock = std::chrono::steady_clock;
 
 namespace {
 
@@ -62,11 +63,10 @@ std::optional<PrinterFailure> CharacterPrinter::Write(std::uint8_t byte) {
     if (written < 0 && errno == EINTR) continue;
     if (written < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return Classify(errno);
     if (pollSaidReady) std::this_thread::sleep_for(kRetryPause);
-    const Clock::time_point now = Clock::now();
-    if (now >= giveUp) return PrinterFailure::DeviceTimeout;
-    const auto wait = std::min(std::chrono::ceil<std::chrono::milliseconds>(giveUp - now), kLongestPoll);
+    if (Clock::now() >= giveUp) return PrinterFailure::DeviceTimeout;
+    const int wait = std::min(MillisecondsUntil(giveUp), static_cast<int>(kLongestPoll.count()));
     pollfd ready{fd_.get(), POLLOUT, 0};
-    pollSaidReady = ::poll(&ready, 1, static_cast<int>(wait.count())) > 0 && (ready.revents & POLLOUT) != 0;
+    pollSaidReady = ::poll(&ready, 1, wait) > 0 && (ready.revents & POLLOUT) != 0;
   }
 }
 

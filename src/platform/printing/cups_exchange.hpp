@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "platform/printing/cups_library.hpp"
+#include "platform/clock.hpp"
 #include "platform/pending_signal.hpp"
 
 namespace platform {
@@ -29,7 +30,6 @@ class CupsExchange {
   int signal() const { return signal_; }
 
  private:
-  using Clock = std::chrono::steady_clock;
   // Whether to go on waiting: no signal and time left.
   bool KeepWaiting();
   static int OnWait(http_t* http, void* exchange);

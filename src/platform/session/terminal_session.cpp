@@ -9,8 +9,6 @@
 namespace platform {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 // Cursor keys in normal mode (DECCKM off) and the keypad numeric (DECKPNM): then ESC O C and
 // ESC O D can only be PuTTY's Ctrl+Right and Ctrl+Left, and no keypad sends SS3 digits.
 constexpr std::string_view kKeyboardModes = "\x1b[?1l\x1b>";
@@ -23,11 +21,6 @@ bool SameTerminal(int a, int b) {
   struct stat sa {};
   struct stat sb {};
   return ::fstat(a, &sa) == 0 && ::fstat(b, &sb) == 0 && S_ISCHR(sa.st_mode) && sa.st_rdev == sb.st_rdev;
-}
-
-int MillisecondsUntil(Clock::time_point deadline) {
-  const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
-  return left < 0 ? 0 : static_cast<int>(left);
 }
 
 }  // namespace

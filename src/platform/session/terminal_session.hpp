@@ -13,8 +13,9 @@
 
 #include "platform/output/renderer.hpp"
 #include "platform/session/signals.hpp"
-#include "platform/session/terminal.hpp"
-#include "platform/output/terminal_output.hpp"
+#include "platform/session/raw_mode.hpp"
+#include "platform/session/terminal_size.hpp"
+#include "platform/output/terminal_writer.hpp"
 
 namespace platform {
 
@@ -81,7 +82,7 @@ class TerminalSession {
   void Take();
   void GiveBack();
   void WriteKeyboardModes();
-  TerminalOutput& keyboardOutput() { return keyboardOutput_ ? *keyboardOutput_ : output_; }
+  TerminalWriter& keyboardOutput() { return keyboardOutput_ ? *keyboardOutput_ : output_; }
   void ArmCrash() const;
   int rawFd() const;
 
@@ -91,9 +92,9 @@ class TerminalSession {
   bool inputIsTerminal_;
   bool outputIsTerminal_;
   CursorStyle cursorStyle_;
-  TerminalOutput output_;
+  TerminalWriter output_;
   // The keyboard's terminal when it is not the screen's.
-  std::optional<TerminalOutput> keyboardOutput_;
+  std::optional<TerminalWriter> keyboardOutput_;
   Renderer renderer_;
   std::optional<RawMode> raw_;
   bool taken_ = false;

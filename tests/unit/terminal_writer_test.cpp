@@ -1,7 +1,7 @@
 // The screen's output: it never keeps the program waiting for a terminal that does not take
 // its bytes once a signal needs handling, it leaves the descriptions it shares with the shell
 // as they were, and it tells the errors that make the screen unwritable.
-#include "platform/output/terminal_output.hpp"
+#include "platform/output/terminal_writer.hpp"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +23,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
-using platform::TerminalOutput;
+using platform::TerminalWriter;
 using platform::UniqueFd;
 
 // A pty whose terminal takes no output at all (as after XOFF): every write waits.
@@ -58,10 +58,10 @@ struct WatchedSignal {
 
 const std::string kFrame(4096, 'x');
 
-TEST(TerminalOutput, AFrameTheTerminalDoesNotTakeGivesWayToAnUrgentSignal) {
+TEST(TerminalWriter, AFrameTheTerminalDoesNotTakeGivesWayToAnUrgentSignal) {
   StoppedTerminal terminal;
   WatchedSignal urgent;
-  TerminalOutput output(terminal.slave.get(), urgent.fd.get());
+  TerminalWriter output(terminal.slave.get(), urgent.fd.get());
   ::raise(SIGUSR1);
   const auto start = Clock::now();
   output.Write(kFrame);
@@ -69,10 +69,10 @@ TEST(TerminalOutput, AFrameTheTerminalDoesNotTakeGivesWayToAnUrgentSignal) {
   EXPECT_EQ(output.error(), 0) << "a terminal that waits is no error";
 }
 
-TEST(TerminalOutput, AWaitLimitDropsWhatTheTerminalDoesNotTakeInTime) {
+TEST(TerminalWriter, AWaitLimitDropsWhatTheTerminalDoesNotTakeInTime) {
   StoppedTerminal terminal;
   WatchedSignal urgent;
-  TerminalOutput output(terminal.slave.get(), urgent.fd.get());
+  TerminalWriter output(terminal.slave.get(), urgent.fd.get());
   output.SetWaitLimit(100ms);
   const auto start = Clock::now();
   output.Write(kFrame);
@@ -83,12 +83,12 @@ TEST(TerminalOutput, AWaitLimitDropsWhatTheTerminalDoesNotTakeInTime) {
 
 // The terminal is written through a description of its own: the one the shell shares stays
 // blocking, and the bytes arrive all the same.
-TEST(TerminalOutput, TheSharedDescriptionOfATerminalStaysAsItWas) {
+TEST(TerminalWriter, TheSharedDescriptionOfATerminalStaysAsItWas) {
   int m = -1, s = -1;
   ASSERT_EQ(::openpty(&m, &s, nullptr, nullptr, nullptr), 0);
   UniqueFd master(m), slave(s);
   const int flagsBefore = ::fcntl(s, F_GETFL);
-  TerminalOutput output(s, -1);
+  TerminalWriter output(s, -1);
   EXPECT_NE(output.fd(), s);
   output.Write("hello");
   EXPECT_EQ(::fcntl(s, F_GETFL), flagsBefore);
@@ -99,11 +99,11 @@ TEST(TerminalOutput, TheSharedDescriptionOfATerminalStaysAsItWas) {
 }
 
 // A file keeps its one offset, shared with whoever writes after the program.
-TEST(TerminalOutput, AFileIsWrittenAtItsSharedOffset) {
+TEST(TerminalWriter, AFileIsWrittenAtItsSharedOffset) {
   std::FILE* file = std::tmpfile();
   ASSERT_NE(file, nullptr);
   const int fd = ::fileno(file);
-  TerminalOutput output(fd, -1);
+  TerminalWriter output(fd, -1);
   EXPECT_EQ(output.fd(), fd);
   output.Write("abc");
   output.Write("def");
@@ -112,11 +112,11 @@ TEST(TerminalOutput, AFileIsWrittenAtItsSharedOffset) {
   std::fclose(file);
 }
 
-TEST(TerminalOutput, AScreenThatCannotBeWrittenIsAnError) {
+TEST(TerminalWriter, AScreenThatCannotBeWrittenIsAnError) {
   {
     UniqueFd full(::open("/dev/full", O_WRONLY | O_CLOEXEC));
     ASSERT_TRUE(full);
-    TerminalOutput output(full.get(), -1);
+    TerminalWriter output(full.get(), -1);
     output.Write("x");
     EXPECT_EQ(output.error(), ENOSPC);
   }
@@ -128,7 +128,7 @@ TEST(TerminalOutput, AScreenThatCannotBeWrittenIsAnError) {
     sigemptyset(&pipe);
     sigaddset(&pipe, SIGPIPE);
     ::sigprocmask(SIG_BLOCK, &pipe, nullptr);  // as in the program: the write fails instead
-    TerminalOutput output(writer.get(), -1);
+    TerminalWriter output(writer.get(), -1);
     reader.reset();
     output.Write("x");
     EXPECT_EQ(output.error(), EPIPE);

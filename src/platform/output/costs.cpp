@@ -1,4 +1,4 @@
-#include "platform/output/output_costs.hpp"
+#include "platform/output/costs.hpp"
 
 #include <cstdlib>
 

@@ -8,16 +8,17 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/output/renderer.hpp"
+#include "platform/output/output_sink.hpp"
+#include "platform/clock.hpp"
 #include "platform/unique_fd.hpp"
 
 namespace platform {
 
-class TerminalOutput final : public OutputSink {
+class TerminalWriter final : public OutputSink {
  public:
   // `fd`: where the screen goes. `urgentFd`: readable while a signal waits that a frame must
   // give way to (-1: none).
-  TerminalOutput(int fd, int urgentFd);
+  TerminalWriter(int fd, int urgentFd);
 
   // Writes the bytes, waiting for the terminal as long as it takes (or as the wait limit says)
   // unless an urgent signal arrives; what is left then is dropped.
@@ -37,7 +38,7 @@ class TerminalOutput final : public OutputSink {
     Plain,    // a file or a device that never keeps a write waiting
   };
   // Whether the terminal has room again before the deadline and before an urgent signal.
-  bool WaitForRoom(std::optional<std::chrono::steady_clock::time_point> deadline);
+  bool WaitForRoom(std::optional<Clock::time_point> deadline);
 
   int fd_;
   int urgent_;

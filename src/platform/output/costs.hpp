@@ -6,20 +6,11 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/output/terminal_sequences.hpp"
-#include "platform/output/terminal_style.hpp"
+#include "platform/output/control_sequences.hpp"
+#include "platform/output/dialect.hpp"
+#include "platform/output/screen_pos.hpp"
 
 namespace platform {
-
-// A cursor position as far as the renderer knows it: row and column 0 where it is not known;
-// column 81 past the edge (after a glyph in column 80), where only an absolute move or a
-// carriage return is sure to land.
-struct ScreenPos {
-  int row = 0;
-  int column = 0;
-  bool known() const { return row >= 1; }
-  friend bool operator==(const ScreenPos&, const ScreenPos&) = default;
-};
 
 // One part of a move. Cup takes row and column; the others one number (VPA and CHA an
 // absolute row or column, the relative ones a distance).

@@ -1,4 +1,4 @@
-#include "platform/output/terminal_output.hpp"
+#include "platform/output/terminal_writer.hpp"
 
 #include <array>
 #include <cerrno>
@@ -11,8 +11,6 @@
 
 namespace platform {
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 // What a terminal that polls writable takes at least without blocking.
 constexpr std::size_t kSureRoom = 256;
@@ -38,7 +36,7 @@ UniqueFd OpenPrivately(int fd) {
 
 }  // namespace
 
-TerminalOutput::TerminalOutput(int fd, int urgentFd) : fd_(fd), urgent_(urgentFd) {
+TerminalWriter::TerminalWriter(int fd, int urgentFd) : fd_(fd), urgent_(urgentFd) {
   struct stat st {};
   if (::fstat(fd, &st) != 0) {
     error_ = errno;
@@ -55,7 +53,7 @@ TerminalOutput::TerminalOutput(int fd, int urgentFd) : fd_(fd), urgent_(urgentFd
   kind_ = Kind::Private;
 }
 
-void TerminalOutput::Write(std::string_view bytes) {
+void TerminalWriter::Write(std::string_view bytes) {
   std::optional<Clock::time_point> deadline;
   if (limit_) deadline = Clock::now() + *limit_;
   while (!bytes.empty() && error_ == 0) {
@@ -77,13 +75,12 @@ void TerminalOutput::Write(std::string_view bytes) {
   }
 }
 
-bool TerminalOutput::WaitForRoom(std::optional<Clock::time_point> deadline) {
+bool TerminalWriter::WaitForRoom(std::optional<Clock::time_point> deadline) {
   for (;;) {
     int timeout = -1;
     if (deadline) {
-      const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - Clock::now()).count();
-      if (left <= 0) return false;
-      timeout = static_cast<int>(left);
+      timeout = MillisecondsUntil(*deadline);
+      if (timeout == 0) return false;
     }
     std::array<pollfd, 2> fds{{{fd(), POLLOUT, 0}, {urgent_, POLLIN, 0}}};
     const int ready = ::poll(fds.data(), fds.size(), timeout);

@@ -1,4 +1,4 @@
-#include "platform/output/terminal_style.hpp"
+#include "platform/output/dialect.hpp"
 
 namespace platform {
 

@@ -13,14 +13,14 @@
 
 namespace platform {
 
-class Lpt1Printer final : public console::PrinterDevice {
+class FirstPrinterFound final : public console::PrinterDevice {
  public:
   static std::vector<std::string> DefaultDevicePaths();
 
   // The character devices are tried in order before CUPS. `pendingSignal` tells the CUPS
   // printer of a termination signal while it waits for the printing system.
-  explicit Lpt1Printer(std::vector<std::string> devicePaths = DefaultDevicePaths(), PendingSignal pendingSignal = {});
-  ~Lpt1Printer() override;
+  explicit FirstPrinterFound(std::vector<std::string> devicePaths = DefaultDevicePaths(), PendingSignal pendingSignal = {});
+  ~FirstPrinterFound() override;
 
   std::optional<console::PrinterFailure> Open() override;
   std::optional<console::PrinterFailure> Write(std::uint8_t byte) override;

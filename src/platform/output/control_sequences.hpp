@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "platform/cp437.hpp"
-#include "platform/output/terminal_style.hpp"
+#include "platform/output/dialect.hpp"
 
 namespace platform {
 

@@ -1,6 +1,6 @@
-#include "platform/session/terminal_keys.hpp"
+#include "platform/session/key_reader.hpp"
 
-#include "platform/session/terminal.hpp"
+#include "platform/session/raw_mode.hpp"
 
 #include <array>
 #include <cerrno>
@@ -26,14 +26,9 @@ constexpr std::string_view kScreenQueries = "\x1b[1;1H\xe2\x94\x80\x1b[2b\x1b[6n
 constexpr std::string_view kAttributesRequest = "\x1b[c";
 constexpr CursorPlace kRepeatedProbe{1, 4};
 
-int MillisecondsUntil(Clock::time_point deadline) {
-  const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
-  return left.count() < 0 ? 0 : static_cast<int>(left.count());
-}
-
 }  // namespace
 
-TerminalKeys::TerminalKeys(int inputFd, bool inputIsTerminal, SignalEvents& signals, DecoderSettings settings,
+KeyReader::KeyReader(int inputFd, bool inputIsTerminal, SignalEvents& signals, DecoderSettings settings,
                            Hooks hooks)
     : input_(inputFd),
       inputIsTerminal_(inputIsTerminal),
@@ -41,7 +36,7 @@ TerminalKeys::TerminalKeys(int inputFd, bool inputIsTerminal, SignalEvents& sign
       hooks_(std::move(hooks)),
       decoder_(settings) {}
 
-void TerminalKeys::Start(bool keyboardIsScreen) {
+void KeyReader::Start(bool keyboardIsScreen) {
   if (!inputIsTerminal_) return;
   std::string queries{kProtocolQuery};
   if (keyboardIsScreen) {
@@ -53,7 +48,7 @@ void TerminalKeys::Start(bool keyboardIsScreen) {
   if (hooks_.send) hooks_.send(queries);
 }
 
-Key TerminalKeys::WaitKey() {
+Key KeyReader::WaitKey() {
   // The reader waits: it has just shown the screen.
   pauseDue_ = false;
   lastPause_ = Clock::now();
@@ -70,7 +65,7 @@ Key TerminalKeys::WaitKey() {
   }
 }
 
-std::optional<Key> TerminalKeys::PollKey() {
+std::optional<Key> KeyReader::PollKey() {
   if (const auto stop = Ending()) return stop;
   if (keys_.empty() && !ended_) Pump(0);
   if (const auto stop = Ending()) return stop;
@@ -78,7 +73,7 @@ std::optional<Key> TerminalKeys::PollKey() {
   return TakeQueued();
 }
 
-std::optional<Key> TerminalKeys::TakeQueued() {
+std::optional<Key> KeyReader::TakeQueued() {
   if (keys_.empty()) return std::nullopt;
   // Until the reader waits, the queue looks empty: it shows the screen before it waits.
   if (pauseDue_ || Clock::now() - lastPause_ >= kFramePace) {
@@ -90,7 +85,7 @@ std::optional<Key> TerminalKeys::TakeQueued() {
   return key;
 }
 
-std::optional<Key> TerminalKeys::Ending() {
+std::optional<Key> KeyReader::Ending() {
   if (terminatedBy_ == 0 && hooks_.screenLost && hooks_.screenLost()) {
     HandleSignals();  // a hang-up ends the program by its signal
     if (terminatedBy_ == 0) return Key::ScreenLost();
@@ -99,7 +94,7 @@ std::optional<Key> TerminalKeys::Ending() {
   return std::nullopt;
 }
 
-bool TerminalKeys::Pump(int timeoutMs) {
+bool KeyReader::Pump(int timeoutMs) {
   std::array<pollfd, 2> fds{{{signals_.fd(), POLLIN, 0}, {ended_ ? -1 : input_, POLLIN, 0}}};
   int ready = ::poll(fds.data(), fds.size(), 0);
   const bool waited = ready == 0 && timeoutMs != 0;
@@ -114,7 +109,7 @@ bool TerminalKeys::Pump(int timeoutMs) {
   return waited;
 }
 
-void TerminalKeys::ReadInput() {
+void KeyReader::ReadInput() {
   std::array<std::uint8_t, 4096> buffer{};
   const ssize_t n = ::read(input_, buffer.data(), buffer.size());
   if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
@@ -132,7 +127,7 @@ void TerminalKeys::ReadInput() {
   TakeEvents();
 }
 
-void TerminalKeys::HandleSignals() {
+void KeyReader::HandleSignals() {
   while (const auto signal = signals_.Next()) {
     switch (KindOf(*signal)) {
       case SignalKind::Interrupt: keys_.push_back(Key::CtrlBreak()); break;
@@ -155,7 +150,7 @@ void TerminalKeys::HandleSignals() {
   }
 }
 
-void TerminalKeys::TakeEvents() {
+void KeyReader::TakeEvents() {
   for (const DecodedEvent& event : events_) {
     switch (event.kind) {
       case DecodedEvent::Kind::Key:

@@ -1,4 +1,4 @@
-#include "platform/printing/lpt1_printer.hpp"
+#include "platform/printing/first_printer_found.hpp"
 
 #include <filesystem>
 
@@ -9,14 +9,14 @@ namespace platform {
 
 using console::PrinterFailure;
 
-std::vector<std::string> Lpt1Printer::DefaultDevicePaths() { return {"/dev/lp0", "/dev/usb/lp0"}; }
+std::vector<std::string> FirstPrinterFound::DefaultDevicePaths() { return {"/dev/lp0", "/dev/usb/lp0"}; }
 
-Lpt1Printer::Lpt1Printer(std::vector<std::string> devicePaths, PendingSignal pendingSignal)
+FirstPrinterFound::FirstPrinterFound(std::vector<std::string> devicePaths, PendingSignal pendingSignal)
     : devicePaths_(std::move(devicePaths)), pendingSignal_(std::move(pendingSignal)) {}
 
-Lpt1Printer::~Lpt1Printer() { Close(); }
+FirstPrinterFound::~FirstPrinterFound() { Close(); }
 
-std::optional<PrinterFailure> Lpt1Printer::Open() {
+std::optional<PrinterFailure> FirstPrinterFound::Open() {
   if (!chosen_) {
     for (const std::string& path : devicePaths_) {
       std::error_code error;
@@ -31,26 +31,26 @@ std::optional<PrinterFailure> Lpt1Printer::Open() {
   return chosen_->Open();
 }
 
-std::optional<PrinterFailure> Lpt1Printer::Write(std::uint8_t byte) {
+std::optional<PrinterFailure> FirstPrinterFound::Write(std::uint8_t byte) {
   if (!chosen_) return PrinterFailure::DeviceUnavailable;
   return chosen_->Write(byte);
 }
 
-std::optional<PrinterFailure> Lpt1Printer::EndJob() {
+std::optional<PrinterFailure> FirstPrinterFound::EndJob() {
   if (!chosen_) return std::nullopt;
   return chosen_->EndJob();
 }
 
-void Lpt1Printer::NameJob(std::string_view name) {
+void FirstPrinterFound::NameJob(std::string_view name) {
   jobName_ = std::string(name);
   if (chosen_) chosen_->NameJob(name);
 }
 
-void Lpt1Printer::Hasten() {
+void FirstPrinterFound::Hasten() {
   if (chosen_) chosen_->Hasten();
 }
 
-void Lpt1Printer::Close() {
+void FirstPrinterFound::Close() {
   if (chosen_) chosen_->Close();
 }
 

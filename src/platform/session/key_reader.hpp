@@ -22,7 +22,7 @@ struct CursorPlace {
   int column = 1;
 };
 
-class TerminalKeys final : public console::KeySource {
+class KeyReader final : public console::KeySource {
  public:
   struct Hooks {
     std::function<void(std::string_view)> send;  // bytes to the terminal: the start-up queries
@@ -40,10 +40,10 @@ class TerminalKeys final : public console::KeySource {
 
   // `inputIsTerminal`: the input is the terminal itself, which is asked about its keyboard
   // protocol and where its cursor stands.
-  TerminalKeys(int inputFd, bool inputIsTerminal, SignalEvents& signals, DecoderSettings settings, Hooks hooks);
-  ~TerminalKeys() override = default;
-  TerminalKeys(const TerminalKeys&) = delete;
-  TerminalKeys& operator=(const TerminalKeys&) = delete;
+  KeyReader(int inputFd, bool inputIsTerminal, SignalEvents& signals, DecoderSettings settings, Hooks hooks);
+  ~KeyReader() override = default;
+  KeyReader(const KeyReader&) = delete;
+  KeyReader& operator=(const KeyReader&) = delete;
 
   // Asks the terminal whether it has the kitty keyboard protocol and, when it is also the
   // screen (`keyboardIsScreen`), whether it repeats a glyph for REP. Nothing waits for the
