@@ -75,7 +75,7 @@ std::size_t Naive(const Frame& frame, ColorMode mode) {
                GlyphBytes(frame.at(r, c));
   if (frame.cursorShown)
     bytes += 4 + Digits(frame.cursorRow) + Digits(std::min(frame.cursorColumn, kColumns)) +
-             platform::CursorShapeSequence(platform::CursorStyle::Decscusr, frame.cursorShape).size() + kCursorToggle;
+             platform::sequences::CursorShape(platform::CursorStyle::Decscusr, frame.cursorShape).size() + kCursorToggle;
   return bytes;
 }
 
@@ -107,7 +107,7 @@ std::size_t PlainCount(const Frame& frame, ColorMode mode) {
   }
   if (frame.cursorShown)
     bytes += platform::MoveCost(at, WaitingAt(frame)) +
-             platform::CursorShapeSequence(platform::CursorStyle::Decscusr, frame.cursorShape).size() + kCursorToggle;
+             platform::sequences::CursorShape(platform::CursorStyle::Decscusr, frame.cursorShape).size() + kCursorToggle;
   return bytes;
 }
 
@@ -213,7 +213,7 @@ class Shortest {
     bytes += platform::MoveCost(o.state.cursor, at);
     o.state.cursor = at;
     if (o.shape != frame.cursorShape)
-      bytes += platform::CursorShapeSequence(platform::CursorStyle::Decscusr, frame.cursorShape).size();
+      bytes += platform::sequences::CursorShape(platform::CursorStyle::Decscusr, frame.cursorShape).size();
     o.shape = frame.cursorShape;
     if (!last_ || !last_->cursorShown || last_->cursorRow != frame.cursorRow) {
       const Cell& under = frame.at(at.row, at.column);

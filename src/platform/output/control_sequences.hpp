@@ -1,7 +1,9 @@
 #pragma once
-// The control sequences the renderer sends. Each is written by one function into either a
-// string (the bytes) or a ByteCount (how many they are), so that what a plan is reckoned to
-// cost is exactly what it sends.
+// Every control sequence the program writes to the terminal, in one place: the screen's (the
+// renderer's frames and the way the screen is given back), the keyboard's modes and protocol,
+// the start-up queries and the window-size request. Each is a constant or is written by one
+// function into either a string (the bytes) or a ByteCount (how many they are), so that what
+// a plan is reckoned to cost is exactly what it sends.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -9,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/frame.hpp"
 #include "platform/cp437.hpp"
 #include "platform/output/dialect.hpp"
 
@@ -43,12 +46,34 @@ std::size_t CountOf(Write&& write) {
 
 namespace sequences {
 
+// The screen.
 inline constexpr std::string_view kHideCursor = "\x1b[?25l";
 inline constexpr std::string_view kShowCursor = "\x1b[?25h";
 inline constexpr std::string_view kResetPen = "\x1b[0m";
 inline constexpr std::string_view kTextWindowRegion = "\x1b[1;24r";  // also homes the cursor
 inline constexpr std::string_view kResetRegion = "\x1b[r";           // also homes the cursor
 inline constexpr std::string_view kClearAll = "\x1b[2J";
+// The cursor on the first column below the screen, where the shell writes after a stop or a
+// crash.
+inline constexpr std::string_view kBelowTheScreen = "\x1b[25;1H\r\n";
+
+// The keyboard. Cursor keys in normal mode (DECCKM off) and the keypad numeric (DECKPNM): then
+// ESC O C and ESC O D can only be PuTTY's Ctrl+Right and Ctrl+Left, and no keypad sends SS3
+// digits. The kitty keyboard protocol is pushed with the flag that disambiguates the escape
+// codes, and popped again.
+inline constexpr std::string_view kKeyboardModes = "\x1b[?1l\x1b>";
+inline constexpr std::string_view kPushKeyboardProtocol = "\x1b[>1u";
+inline constexpr std::string_view kPopKeyboardProtocol = "\x1b[<u";
+
+// The start-up queries: the keyboard-protocol query, then (when the keyboard's terminal is the
+// screen) the REP probe, and last the primary device attributes request, which every terminal
+// answers after the others. The probe writes a glyph (─) at the top left and asks for it twice
+// more with REP (CSI 2 b), then for the cursor's place: a terminal that repeats it reports its
+// cursor three columns on. The first frame, which follows at once, clears the screen, probe
+// included.
+inline constexpr std::string_view kKeyboardProtocolQuery = "\x1b[?u";
+inline constexpr std::string_view kRepeatProbe = "\x1b[1;1H\xe2\x94\x80\x1b[2b\x1b[6n";
+inline constexpr std::string_view kDeviceAttributesRequest = "\x1b[c";
 
 template <SequenceOut Out>
 void Number(Out& out, int n) {
@@ -171,6 +196,39 @@ void Glyphs(Out& out, std::uint8_t character, int count, RunForm form) {
 template <SequenceOut Out>
 void Erase(Out& out, int count) {
   Csi(out, count, 'X');
+}
+
+// The cursor's shape: overwrite mode's underline, insert mode's block (on the Linux console its
+// half-cell cursor); and the terminal's own cursor back.
+constexpr std::string_view CursorShape(CursorStyle style, console::CursorShape shape) {
+  const bool block = shape == console::CursorShape::Block;
+  if (style == CursorStyle::LinuxConsole) return block ? "\x1b[?4c" : "\x1b[?2c";  // lower half, underline
+  return block ? "\x1b[2 q" : "\x1b[4 q";                                            // steady block, underline
+}
+constexpr std::string_view DefaultCursor(CursorStyle style) {
+  return style == CursorStyle::LinuxConsole ? "\x1b[?0c" : "\x1b[0 q";
+}
+
+// The screen given back: the pen and (with `resetRegion`) the scroll region reset, the cursor
+// placed by `place` (after the region's reset, which homes it), in the terminal's own shape,
+// shown. The normal end and the crash handler send this, with their own places.
+template <SequenceOut Out>
+void GiveBackScreen(Out& out, bool resetRegion, std::string_view place, CursorStyle style) {
+  out += kResetPen;
+  if (resetRegion) out += kResetRegion;
+  out += place;
+  out += DefaultCursor(style);
+  out += kShowCursor;
+}
+
+// XTWINOPS: the window resized to `rows` by `columns`.
+template <SequenceOut Out>
+void WindowSizeRequest(Out& out, int rows, int columns) {
+  out += "\x1b[8;";
+  Number(out, rows);
+  out += ';';
+  Number(out, columns);
+  out += 't';
 }
 
 }  // namespace sequences

@@ -2,9 +2,6 @@
 // What differs from terminal to terminal in how the screen is said: the colours it takes and
 // how it shapes its cursor, each chosen from the environment at start.
 #include <cstdint>
-#include <string_view>
-
-#include "console/frame.hpp"
 
 namespace platform {
 
@@ -20,11 +17,5 @@ enum class CursorStyle : std::uint8_t { Decscusr, LinuxConsole };
 // The Linux console's for a TERM of "linux" (or one of its variants, "linux-16color" and the
 // like); DECSCUSR for every other terminal.
 CursorStyle CursorStyleFor(const char* term);
-
-// The sequence that gives the cursor its shape: overwrite mode's underline, insert mode's block
-// (on the Linux console its half-cell cursor).
-std::string_view CursorShapeSequence(CursorStyle style, console::CursorShape shape);
-// The sequence that gives the terminal its own cursor back.
-std::string_view DefaultCursorSequence(CursorStyle style);
 
 }  // namespace platform

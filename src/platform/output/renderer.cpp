@@ -86,7 +86,7 @@ void Renderer::EmitCursor(const Frame& frame, std::string& out) {
   AppendMove(out, BestMove(known_.cursor, at));
   known_.cursor = at;
   if (shape_ != frame.cursorShape) {
-    out += CursorShapeSequence(cursorStyle_, frame.cursorShape);
+    out += sequences::CursorShape(cursorStyle_, frame.cursorShape);
     shape_ = frame.cursorShape;
   }
   // A new input starts (the cursor appears, or on another row): what is typed next takes the
@@ -112,7 +112,7 @@ void Renderer::ShowNotice(std::string& out) {
   if (modes_.regionSet) out += sequences::kResetRegion;  // the region may not fit the smaller terminal
   modes_.regionSet = false;
   out += sequences::kClearAll;
-  out += "\x1b[H";
+  sequences::Position(out, 1, 1);
   std::string notice = "TALLYCRAFTWORK needs at least 80x25 (this terminal is " + std::to_string(size_->second) +
                        "x" + std::to_string(size_->first) + ").";
   notice.resize(std::min(notice.size(), static_cast<std::size_t>(size_->second)));
@@ -136,16 +136,15 @@ void Renderer::Repaint() {
 }
 
 void Renderer::Restore() {
-  std::string out{sequences::kResetPen};
-  if (modes_.regionSet) out += sequences::kResetRegion;  // homes the cursor, so the cursor is placed after it
+  std::string place;
   if (tooSmall()) {
-    out += "\x1b[2H";  // below the notice
+    sequences::Position(place, 2, 1);  // below the notice
   } else if (last_) {
     const ScreenPos at = WaitingAt(*last_);
-    sequences::Position(out, at.row, at.column);
+    sequences::Position(place, at.row, at.column);
   }
-  out += DefaultCursorSequence(cursorStyle_);
-  out += sequences::kShowCursor;
+  std::string out;
+  sequences::GiveBackScreen(out, modes_.regionSet, place, cursorStyle_);
   sink_.Write(out);
   modes_.regionSet = false;
   known_.pen.reset();
@@ -154,9 +153,11 @@ void Renderer::Restore() {
   shape_.reset();
 }
 
-std::string_view Renderer::CrashRestoreBytes(CursorStyle cursorStyle) {
-  if (cursorStyle == CursorStyle::LinuxConsole) return "\x1b[0m\x1b[r\x1b[25;1H\r\n\x1b[?0c\x1b[?25h";
-  return "\x1b[0m\x1b[r\x1b[25;1H\r\n\x1b[0 q\x1b[?25h";
+std::string Renderer::CrashRestoreBytes(CursorStyle cursorStyle) {
+  // The region may be set whatever the renderer knew when the handler was armed.
+  std::string out;
+  sequences::GiveBackScreen(out, true, sequences::kBelowTheScreen, cursorStyle);
+  return out;
 }
 
 }  // namespace platform

@@ -10,10 +10,10 @@
 
 #include "console/display.hpp"
 #include "console/frame.hpp"
+#include "platform/output/dialect.hpp"
 #include "platform/output/frame_writer.hpp"
 #include "platform/output/known_terminal.hpp"
 #include "platform/output/output_sink.hpp"
-#include "platform/output/dialect.hpp"
 
 namespace platform {
 
@@ -40,8 +40,9 @@ class Renderer final : public console::Display {
   // Whether runs of one glyph may be sent with REP (CSI n b): only for a terminal that the
   // start-up probe proved to repeat any glyph.
   void SetRepeat(bool on) { settings_.repeat = on; }
-  // What a crash handler sends: the same, with the cursor below the screen.
-  static std::string_view CrashRestoreBytes(CursorStyle cursorStyle = CursorStyle::Decscusr);
+  // What a crash handler sends: the same, with the scroll region reset whatever it is and the
+  // cursor below the screen.
+  static std::string CrashRestoreBytes(CursorStyle cursorStyle = CursorStyle::Decscusr);
 
  private:
   void EmitCursor(const console::Frame& frame, std::string& out);

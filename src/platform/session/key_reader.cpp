@@ -1,5 +1,6 @@
 #include "platform/session/key_reader.hpp"
 
+#include "platform/output/control_sequences.hpp"
 #include "platform/session/raw_mode.hpp"
 
 #include <array>
@@ -15,15 +16,9 @@ namespace {
 
 using console::Key;
 
-// The keyboard-protocol query, then (when the keyboard's terminal is the screen) the REP probe,
-// and last the primary device attributes request, which every terminal answers after the
-// others. The probe writes a glyph at the top left and asks for it twice more with REP
-// (CSI 2 b): a terminal that repeats it reports its cursor three columns on. The first frame,
-// which follows at once, clears the screen, probe included. tmux repeats only ASCII, GNU screen
-// ignores REP: both report column 2.
-constexpr std::string_view kProtocolQuery = "\x1b[?u";
-constexpr std::string_view kScreenQueries = "\x1b[1;1H\xe2\x94\x80\x1b[2b\x1b[6n";
-constexpr std::string_view kAttributesRequest = "\x1b[c";
+// Where the REP probe (sequences::kRepeatProbe) leaves the cursor on a terminal that repeats
+// the glyph: three columns on. tmux repeats only ASCII, GNU screen ignores REP: both report
+// column 2.
 constexpr CursorPlace kRepeatedProbe{1, 4};
 
 }  // namespace
@@ -38,12 +33,12 @@ KeyReader::KeyReader(int inputFd, bool inputIsTerminal, SignalEvents& signals, D
 
 void KeyReader::Start(bool keyboardIsScreen) {
   if (!inputIsTerminal_) return;
-  std::string queries{kProtocolQuery};
+  std::string queries{sequences::kKeyboardProtocolQuery};
   if (keyboardIsScreen) {
     decoder_.ExpectCursorReports(1);  // the probe's
-    queries += kScreenQueries;
+    queries += sequences::kRepeatProbe;
   }
-  queries += kAttributesRequest;
+  queries += sequences::kDeviceAttributesRequest;
   answersDue_ = Clock::now() + kAnswerTime;
   if (hooks_.send) hooks_.send(queries);
 }

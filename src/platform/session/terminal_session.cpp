@@ -1,5 +1,7 @@
 #include "platform/session/terminal_session.hpp"
 
+#include "platform/output/control_sequences.hpp"
+
 #include <csignal>
 
 #include <poll.h>
@@ -8,14 +10,6 @@
 
 namespace platform {
 namespace {
-
-// Cursor keys in normal mode (DECCKM off) and the keypad numeric (DECKPNM): then ESC O C and
-// ESC O D can only be PuTTY's Ctrl+Right and Ctrl+Left, and no keypad sends SS3 digits.
-constexpr std::string_view kKeyboardModes = "\x1b[?1l\x1b>";
-constexpr std::string_view kPushProtocol = "\x1b[>1u";  // disambiguate the escape codes
-constexpr std::string_view kPopProtocol = "\x1b[<u";
-// Before a stop the cursor goes below the screen, so the shell writes under it.
-constexpr std::string_view kBelowTheScreen = "\x1b[25;1H\r\n";
 
 bool SameTerminal(int a, int b) {
   struct stat sa {};
@@ -114,16 +108,16 @@ void TerminalSession::UseKeyboardProtocol() {
   if (protocolWanted_) return;
   protocolWanted_ = true;
   if (!taken_ || !keyboardTaken_ || !inputIsTerminal_) return;  // pushed when the keyboard is taken
-  keyboardOutput().Write(kPushProtocol);
+  keyboardOutput().Write(sequences::kPushKeyboardProtocol);
   protocolPushed_ = true;
   ArmCrash();
 }
 
 void TerminalSession::WriteKeyboardModes() {
   if (!inputIsTerminal_ || !keyboardTaken_) return;
-  std::string bytes{kKeyboardModes};
+  std::string bytes{sequences::kKeyboardModes};
   if (protocolWanted_ && !protocolPushed_) {
-    bytes += kPushProtocol;
+    bytes += sequences::kPushKeyboardProtocol;
     protocolPushed_ = true;
   }
   keyboardOutput().Write(bytes);
@@ -132,14 +126,15 @@ void TerminalSession::WriteKeyboardModes() {
 void TerminalSession::SendToKeyboard(std::string_view bytes) { keyboardOutput().Write(bytes); }
 
 std::string TerminalSession::KeyboardRestoreBytes() const {
-  return protocolPushed_ ? std::string(kPopProtocol) : std::string();
+  return protocolPushed_ ? std::string(sequences::kPopKeyboardProtocol) : std::string();
 }
 
 void TerminalSession::ArmCrash() const {
+  const std::string screenBytes = Renderer::CrashRestoreBytes(cursorStyle_);
   const std::string keyboardBytes = KeyboardRestoreBytes();
   ArmCrashRestore(CrashRestore{
       .outputFd = output_.fd(),
-      .restoreBytes = Renderer::CrashRestoreBytes(cursorStyle_),
+      .restoreBytes = screenBytes,
       .keyboardFd = keyboardOutput_ ? keyboardOutput_->fd() : -1,
       .keyboardBytes = keyboardBytes,
       .terminalFd = raw_ && raw_->active() ? raw_->fd() : -1,
@@ -186,7 +181,8 @@ void TerminalSession::Resized() {
 bool TerminalSession::Stop(int signal) {
   const bool shown = taken_;
   GiveBack();
-  if (shown && outputIsTerminal_) output_.Write(kBelowTheScreen);
+  // Before a stop the cursor goes below the screen, so the shell writes under it.
+  if (shown && outputIsTerminal_) output_.Write(sequences::kBelowTheScreen);
   const bool stopped = SignalEvents::StopByDefault(signal);
   Take();
   Resized();

@@ -8,6 +8,8 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include "platform/output/control_sequences.hpp"
+
 namespace platform {
 namespace {
 
@@ -39,8 +41,9 @@ std::optional<TerminalSize> SizeOf(int fd) {
 bool LargeEnough(TerminalSize size) { return size.columns >= kMinimumColumns && size.rows >= kMinimumRows; }
 
 std::string GrowRequest(TerminalSize size) {
-  return "\x1b[8;" + std::to_string(std::max(size.rows, kMinimumRows)) + ";" +
-         std::to_string(std::max(size.columns, kMinimumColumns)) + "t";
+  std::string request;
+  sequences::WindowSizeRequest(request, std::max(size.rows, kMinimumRows), std::max(size.columns, kMinimumColumns));
+  return request;
 }
 
 std::string SizeProblem(TerminalSize size) {
