@@ -8,7 +8,7 @@ namespace console {
 
 Console::Console(Display& display, KeySource& keys, PrinterDevice& printer, ConsoleOptions options)
     : options_(options),
-      screen_(display, options.startRow, options.startColumn),
+      screen_(display),
       keyboard_(keys),
       printer_(printer, [this] { screen_.Present(); }) {}
 
