@@ -15,7 +15,6 @@ Console::Console(Display& display, KeySource& keys, PrinterDevice& printer, Cons
 void Console::ClearScreen() { screen_.ClearScreen(); }
 void Console::SetColor(int foreground, int background) { screen_.SetColor(foreground, background); }
 void Console::Locate(int row, int column) { screen_.Locate(row, column); }
-void Console::PutText(const Text& text) { screen_.PutText(text); }
 void Console::PutLine(const Text& text) { screen_.PutLine(text); }
 void Console::NewLine() { screen_.NewLine(); }
 void Console::HideKeyLine() { screen_.HideKeyLine(); }

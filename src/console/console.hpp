@@ -31,7 +31,6 @@ class Console {
   void ClearScreen();
   void SetColor(int foreground, int background);
   void Locate(int row, int column);
-  void PutText(const Text& text);
   void PutLine(const Text& text);
   void NewLine();
   void HideKeyLine();

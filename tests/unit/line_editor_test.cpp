@@ -223,7 +223,7 @@ TEST(EditLine, WrapsAtColumnEightyWithTheCursorOnABlank) {
   TestConsole t;
   t.console.ClearScreen();
   t.console.Locate(7, 1);
-  t.console.PutText(std::string(80, 'x'));
+  t.console.screen().PutText(std::string(80, 'x'));
   const Edit edit = EditAt(t, 6, 27, {std::string(54, 'a').c_str()});
   EXPECT_EQ(edit.text, std::string(54, 'a'));
   EXPECT_EQ(t.Cells(6, 80, 1), "a");
@@ -269,7 +269,7 @@ TEST(EditLine, ShorterTextBlanksTheCellsItLeaves) {
 TEST(EditLine, AnEditPastTheEdgeStartsOnTheNextRow) {
   TestConsole t;
   t.console.Locate(5, 1);
-  t.console.PutText(std::string(80, 'p'));
+  t.console.screen().PutText(std::string(80, 'p'));
   for (const char c : std::string("ok\r")) t.keys.Press(Key::Char(static_cast<std::uint8_t>(c)));
   EXPECT_EQ(console::EditLine(t.console.screen(), t.console.keyboard()), "ok");
   EXPECT_EQ(t.Cells(6, 1, 2), "ok");

@@ -111,7 +111,7 @@ TEST(LineInput, EnterInTheMiddleEndsTheLineFromTheCursorsRow) {
   EXPECT_EQ(t.console.LineInput(""), "0123456789");
   EXPECT_EQ(t.CursorRow(), 6);
   EXPECT_EQ(t.CursorColumn(), 1);
-  t.console.PutText("Q");
+  t.console.screen().PutText("Q");
   EXPECT_EQ(t.Cells(6, 1, 4), "Q789");
 }
 

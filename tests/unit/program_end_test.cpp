@@ -26,7 +26,7 @@ void ExpectReport(const std::string& row, const std::string& message) {
 
 void Fill(Console& console, int row, char mark) {
   console.Locate(row, 1);
-  console.PutText(std::string(80, mark));
+  console.screen().PutText(std::string(80, mark));
 }
 
 TEST(ErrorReport, NamesTheMessageModuleAndAddress) {
@@ -101,7 +101,7 @@ TEST(ProgramEnd, LocateToRowTwentyFiveWithTheKeyLineOnIsReportedAtRowTwo) {
     c.PromptInputText("");  // Ctrl+T turns the key line on
     c.ClearScreen();
     c.Locate(25, 1);
-    c.PutText("never written");
+    c.screen().PutText("never written");
   });
   EXPECT_EQ(outcome.exitStatus, 0);
   EXPECT_EQ(t.Row(1), "");
@@ -138,7 +138,7 @@ TEST(ProgramEnd, CtrlBreakWaitingWhenAnEditStartsBreaksThere) {
   t.Run([](Console& c) {
     c.ClearScreen();
     c.Locate(3, 2);
-    c.PutText("2");
+    c.screen().PutText("2");
     c.LineInput("");
   });
   EXPECT_EQ(t.Row(3), " 2*Break*");
@@ -192,7 +192,7 @@ TEST(ProgramEnd, RowTwentyFiveIsBlankInWhiteOnBlackWhateverTheColors) {
     c.SetColor(15, 9);
     c.ClearScreen();
     c.Locate(25, 1);
-    c.PutText("bar");
+    c.screen().PutText("bar");
     c.EndProgram();
   });
   EXPECT_EQ(t.Row(25), "");
@@ -242,7 +242,7 @@ TEST(ProgramEnd, APrinterFailureIsReportedBelowTheInput) {
 
 TEST(Printing, TheScreenIsShownBeforeABytePrints) {
   TestConsole t;
-  t.console.PutText("Ready the printer");
+  t.console.screen().PutText("Ready the printer");
   t.console.PrinterPut("x");
   EXPECT_GE(t.display.presents, 1);
   EXPECT_EQ(testing_support::RowText(t.display.last, 1), "Ready the printer");
