@@ -113,7 +113,7 @@ TEST(ProgramEnd, LocateToRowTwentyFiveWithTheKeyLineOnIsReportedAtRowTwo) {
 
 TEST(ProgramEnd, BreakFollowsTheTypedText) {
   TestConsole t;
-  t.keys.Type("12345").Press(Key::Ext(console::ext::Home)).Press(Key::Ext(console::ext::Right)).Press(Key::Char(3));
+  t.keys.Type("12345").Press(Key::Scan(console::scan::Home)).Press(Key::Scan(console::scan::Right)).Press(Key::Char(3));
   t.keys.Type("after");
   bool returned = false;
   const ProgramOutcome outcome = t.Run([&](Console& c) {
@@ -292,7 +292,7 @@ TEST(ProgramEnd, AnyKeyEndsTheKeyPromptEvenOneTheEditorWouldDiscard) {
     int waits = 0;
     Key WaitKey() override {
       ++waits;
-      return waits == 1 ? Key::Char(3) : waits == 2 ? Key::Unknown() : Key::Terminated(1);
+      return waits == 1 ? Key::Char(3) : waits == 2 ? Key::Unlisted() : Key::Terminated(1);
     }
     std::optional<Key> PollKey() override { return std::nullopt; }
   } keys;
