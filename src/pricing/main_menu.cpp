@@ -74,8 +74,6 @@ void DrawMenuBox(console::Console& console) {
 }  // namespace
 
 ScreenId MainMenu(console::Console& console, PricingState& state) {
-  // A spooled printer prints the list of the calculator just left.
-  console.PrinterEndJob();
   for (int n = 1; n <= 10; ++n) console.DefineSoftKey(n, std::to_string(n) + '\r');
 
   // The key line goes off before the bar is drawn on row 25: a Ctrl+T typed at an earlier
