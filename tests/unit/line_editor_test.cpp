@@ -131,7 +131,7 @@ TEST(EditLine, ALineHoldsAtMost255Bytes) {
   const std::string full(255, 'a');
   Edit edit = EditAt(t, 5, 1, {full.c_str(), kEnd, "b", kHome, "x"});
   EXPECT_EQ(edit.bells, 1);
-  EXPECT_EQ(edit.text, "x" + full.substr(1));  // overwriting inside a full line still works
+  EXPECT_EQ(edit.text, 'x' + full.substr(1));  // overwriting inside a full line still works
 }
 
 TEST(EditLine, AGroupThatWouldPassTheLimitIsRefusedWhole) {
