@@ -5,6 +5,7 @@
 
 #include "console/program_end.hpp"
 #include "console/program_stop.hpp"
+#include "support/program_texts.hpp"
 #include "support/screen_text.hpp"
 
 namespace {
@@ -16,7 +17,7 @@ using console::ProgramOutcome;
 using testing_support::AllAttribute;
 using testing_support::TestConsole;
 
-const std::string kKeyPrompt = "Hit any key to return to system";
+using testing_support::kKeyPrompt;
 
 // A row's text matches the report of the message, with some address.
 void ExpectReport(const std::string& row, const std::string& message) {
@@ -73,7 +74,7 @@ TEST(ProgramEnd, AnErrorAfterAnInputIsReportedBelowTheEnterRow) {
   EXPECT_EQ(row10.substr(56), std::string(24, 'x'));  // the rest of the row stays
   EXPECT_EQ(t.Attr(10, 1), 0x1F);                     // console output keeps the cells' colours
   EXPECT_EQ(t.Row(11), std::string(80, 'x'));
-  EXPECT_EQ(t.Row(12), kKeyPrompt + std::string(80 - kKeyPrompt.size(), 'x'));
+  EXPECT_EQ(t.Row(12), std::string(kKeyPrompt) + std::string(80 - kKeyPrompt.size(), 'x'));
   EXPECT_TRUE(t.keys.ranDry);  // the wait did not take the key typed before the prompt
 }
 
