@@ -26,9 +26,9 @@
 #include "console/console.hpp"
 #include "console/program_end.hpp"
 #include "curses/frames_file.hpp"
-#include "platform/cp437.hpp"
 #include "platform/output/renderer.hpp"
 #include "pricing/flow.hpp"
+#include "support/cp437_character.hpp"
 #include "support/doubles.hpp"
 #include "support/vterm_screen.hpp"
 
@@ -232,7 +232,7 @@ int main() {
 #ifdef CURSES_SCREENS
   bench_frames::Frame title;
   for (std::size_t i = 0; i < screens.title.cells.size(); ++i)
-    title.cells[i] = {static_cast<std::uint32_t>(platform::Cp437Character(screens.title.cells[i].character)),
+    title.cells[i] = {static_cast<std::uint32_t>(testing_support::Cp437Character(screens.title.cells[i].character)),
                       screens.title.cells[i].attribute};
   title.cursorRow = screens.title.cursorRow;
   title.cursorColumn = screens.title.cursorColumn;

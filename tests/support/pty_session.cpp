@@ -403,7 +403,8 @@ std::string PtySession::Describe() const {
   for (int row = 1; row <= rows_; ++row) {
     std::string line = screen_.Text(row, 1, columns_);
     while (!line.empty() && line.back() == ' ') line.pop_back();
-    text += (row < 10 ? " " : "") + std::to_string(row) + "|";
+    if (row < 10) text += ' ';
+    text += std::to_string(row) + "|";
     for (const char c : line) text += platform::Cp437Glyph(static_cast<std::uint8_t>(c));
     text += "\n";
   }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "support/pty_session.hpp"
+#include "support/program_texts.hpp"
 
 namespace {
 
@@ -16,8 +17,8 @@ using testing_support::PtyOptions;
 using testing_support::PtySession;
 using testing_support::VtermScreen;
 
-constexpr std::string_view kPrintedCopy = "DO YOU WANT A PRINTED COPY (Y/N) ?";
-constexpr std::string_view kAnotherItem = "       ANOTHER ITEM ? (Y/N)";
+using testing_support::kAnotherItemLine;
+using testing_support::kPrintedCopy;
 
 // Keys from a pipe that stays open, each line sent once the program waits for it.
 PtyOptions FromAPipe() {
@@ -43,7 +44,7 @@ void PriceOneItemAndQuit(PtySession& session, std::string_view lineEnd) {
   line("19.99");
   ASSERT_TRUE(session.WaitForInputAt(10, 27));
   line("25");
-  ASSERT_TRUE(session.WaitUntil([](const VtermScreen& s) { return s.Contains(16, kAnotherItem) && s.cursorVisible(); }));
+  ASSERT_TRUE(session.WaitUntil([](const VtermScreen& s) { return s.Contains(16, kAnotherItemLine) && s.cursorVisible(); }));
   // A second Enter from a CR LF would have ended the percent input empty: no markup.
   EXPECT_EQ(session.screen().Text(13, 27, 38), "      $24.99");
   EXPECT_EQ(session.screen().Text(10, 27, 28), "25");

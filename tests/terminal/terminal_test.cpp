@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support/pty_session.hpp"
+#include "support/program_texts.hpp"
 #include "support/screen_snapshot.hpp"
 
 namespace {
@@ -18,10 +19,11 @@ using testing_support::PtySession;
 using testing_support::ScreenSnapshot;
 using testing_support::TerminalCursorShape;
 using testing_support::VtermScreen;
+using testing_support::kKeyPrompt;
+using testing_support::kPrintedCopy;
 
 constexpr std::string_view kBar = "  QUICK SELECT     F1=[1]    F2=[2]    F3=[3]    F4=[4]    F5=[5]    F6=[HELP]  ";
 constexpr std::string_view kFarewell = "         YOU HAVE BEEN USING -TALLYCRAFTWORK- FROM QUORVELLMERCANTILE          ";
-constexpr std::string_view kPrintedCopy = "DO YOU WANT A PRINTED COPY (Y/N) ?";
 
 // Past the title screen to the main menu, waiting for its selection.
 void ToMenu(PtySession& session) { ASSERT_TRUE(session.PassTitleScreen()) << "the main menu did not come"; }
@@ -203,7 +205,7 @@ TEST(TerminalTest, CtrlCAtTheMenuBreaksAndWaitsForOneKey) {
   PtySession session;
   ToMenu(session);
   session.Send("2\x03");
-  ASSERT_TRUE(session.WaitForText(4, "Hit any key to return to system"));
+  ASSERT_TRUE(session.WaitForText(4, kKeyPrompt));
   EXPECT_EQ(session.screen().Text(3, 2, 9), "2*Break*");
   EXPECT_TRUE(session.StillRunningAfter(300ms)) << "ended without the key";
   const auto status = session.PressUntilExit("x");
@@ -244,7 +246,7 @@ TEST(TerminalTest, KeyboardProtocolIsUsedOnlyWhenTheTerminalHasIt) {
   ToMenu(session);
   EXPECT_NE(session.output().find("\x1b[>1u"), std::string::npos);
   session.Send("\x1b[50u\x1b[99;5u");  // "2", then Ctrl+C as the protocol sends them
-  ASSERT_TRUE(session.WaitForText(4, "Hit any key to return to system"));
+  ASSERT_TRUE(session.WaitForText(4, kKeyPrompt));
   EXPECT_EQ(session.screen().Text(3, 2, 9), "2*Break*");
   ASSERT_TRUE(session.PressUntilExit("\x1b[13u").has_value());
   const std::string& out = session.output();

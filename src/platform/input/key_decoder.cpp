@@ -208,11 +208,11 @@ void KeyDecoder::Escape(std::uint8_t byte, std::vector<DecodedEvent>& out) {
     altPrefix_ = false;
     Escape(byte, out);
   } else if (byte >= 0x80) {  // Alt with a typed character: the character is no key of its own
-    EmitKey(Key::Unknown(), out);
+    EmitKey(Key::Unlisted(), out);
     utf8Discard_ = true;
     Utf8(byte, out);
   } else if (byte < 0x20 || byte == 0x7F) {  // Alt with a control key (Alt+Backspace, Alt+Enter, ...)
-    EmitKey(Key::Unknown(), out);
+    EmitKey(Key::Unlisted(), out);
   } else {
     EmitAltWith(byte, out);
   }
@@ -228,7 +228,7 @@ void KeyDecoder::Ground(std::uint8_t byte, bool afterReturn, std::vector<Decoded
   // The erase character is Backspace; of 8 and 127, the other is Ctrl+Backspace.
   const std::uint8_t backspace = settings_.erase == 8 ? 8 : 127;
   if (byte == 8 || byte == 127) return EmitKey(Key::Char(byte == backspace ? 8 : 127), out);
-  if (byte == 0) return EmitKey(Key::Ext(console::ext::CtrlTwo), out);
+  if (byte == 0) return EmitKey(Key::Scan(console::scan::CtrlTwo), out);
   EmitKey(Key::Char(byte), out);
 }
 
