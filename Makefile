@@ -21,7 +21,7 @@ export JOBS
 BUILD_PACKAGES = cmake g++ make pkgconf libcups2-dev libncurses-dev
 TEST_LIBRARY_PACKAGES = libgtest-dev libvterm-dev
 PACKAGE_PACKAGES = $(BUILD_PACKAGES) build-essential debhelper dpkg-dev
-TEST_PACKAGES = $(PACKAGE_PACKAGES) $(TEST_LIBRARY_PACKAGES) cups cups-client cups-bsd cups-daemon \
+TEST_PACKAGES = $(PACKAGE_PACKAGES) $(TEST_LIBRARY_PACKAGES) python3 cups cups-client cups-bsd cups-daemon \
   cups-filters cups-ipp-utils poppler-utils ghostscript dbus-daemon fonts-dejavu-core zlib1g-dev \
   man-db locales valgrind lintian devscripts ncurses-term
 FUZZ_PACKAGES = $(BUILD_PACKAGES) $(TEST_LIBRARY_PACKAGES) clang libclang-rt-14-dev
