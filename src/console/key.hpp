@@ -1,14 +1,14 @@
 #pragma once
 // One key from the keyboard, as the program sees it: a character byte, a key without a
-// character identified by its PC extended code, Ctrl+Break, or a key the program does not
-// know. Terminate carries a termination signal that reached the program while it waited, or
+// character identified by its PC extended code, Ctrl+Break, a key the program does not
+// know, or a typed character it cannot hold (none of code page 437's: the bell). Terminate carries a termination signal that reached the program while it waited, or
 // no signal (0) when the screen can no longer be written.
 #include <cstdint>
 
 namespace console {
 
 struct Key {
-  enum class Kind : std::uint8_t { Character, Extended, Unlisted, Break, Terminate };
+  enum class Kind : std::uint8_t { Character, Extended, Unlisted, Break, Terminate, Untypable };
   Kind kind = Kind::Unlisted;
   std::uint8_t code = 0;  // the byte, the extended code, or the signal number
 
@@ -16,6 +16,7 @@ struct Key {
   static constexpr Key Ext(std::uint8_t extended) { return {Kind::Extended, extended}; }
   static constexpr Key Unknown() { return {Kind::Unlisted, 0}; }
   static constexpr Key CtrlBreak() { return {Kind::Break, 0}; }
+  static constexpr Key Untypable() { return {Kind::Untypable, 0}; }
   static constexpr Key Terminated(int signal) { return {Kind::Terminate, static_cast<std::uint8_t>(signal)}; }
   static constexpr Key ScreenLost() { return {Kind::Terminate, 0}; }
   friend constexpr bool operator==(const Key&, const Key&) = default;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 #include "platform/cp437.hpp"
 
@@ -17,6 +18,7 @@ constexpr Outcome Char(std::uint8_t byte) { return Give(Key::Char(byte)); }
 constexpr Outcome Ext(std::uint8_t code) { return Give(Key::Ext(code)); }
 constexpr Outcome Unknown() { return Give(Key::Unknown()); }
 constexpr Outcome Break() { return Give(Key::CtrlBreak()); }
+constexpr Outcome Untypable() { return Give(Key::Untypable()); }
 
 // Each named key alone and with one modifier. A key with two or more modifiers, or one
 // that gives no code here, is a key the program does not know. Shift on an arrow or editing
@@ -98,6 +100,28 @@ constexpr FinalRow kSs3Finals[] = {
     {'p', N(Named::Ins)},  {'q', N(Named::End)},   {'r', N(Named::Down)},  {'s', N(Named::PgDn)},
     {'t', N(Named::Left)}, {'u', N(Named::Other)}, {'v', N(Named::Right)}, {'w', N(Named::End)},
     {'x', N(Named::Up)},   {'y', N(Named::PgUp)},  {'n', N(Named::Del)},
+};
+
+// CSI [n] final that st sends for its editing keys while the keypad is numeric (the screen's
+// own editing functions: delete a character, insert mode, erase in display and in line).
+// Its Delete, CSI P, is also the Linux console's Pause and the keyboard protocol's F1, and is
+// decided by the decoder; these are no other terminal's keys.
+struct LocalEditingRow {
+  int number;  // 0: none
+  std::uint8_t final;
+  KeyRef key;
+};
+constexpr LocalEditingRow kLocalEditing[] = {
+    {4, 'h', N(Named::Ins)},          {4, 'l', N(Named::Ins, kShift)},
+    {2, 'K', N(Named::Del, kShift)},  {2, 'J', N(Named::Home, kShift)},
+    {0, 'K', N(Named::End, kShift)},  {0, 'J', N(Named::End, kCtrl)},
+};
+
+// Typographic characters that pasted text and many keyboards give, typed as their plain twins.
+constexpr std::pair<char32_t, char32_t> kTypographicTwins[] = {
+    {U'\u2013', U'-'},  {U'\u2014', U'-'},   // en and em dash
+    {U'\u2018', U'\''}, {U'\u2019', U'\''},  // single quotation marks
+    {U'\u201C', U'"'},  {U'\u201D', U'"'},   // double quotation marks
 };
 
 // ESC [ [ final: the Linux console's F1..F5.
@@ -199,13 +223,20 @@ Outcome AltText(char32_t c) {
   }
 }
 
+char32_t PlainTwin(char32_t c) {
+  for (const auto& [typographic, plain] : kTypographicTwins)
+    if (c == typographic) return plain;
+  return c;
+}
+
 Outcome ResolveText(char32_t text, std::uint8_t mods) {
   if (mods == 0 || mods == kShift) {
-    const char32_t typed = mods == kShift ? Upper(text) : text;
+    const char32_t typed = PlainTwin(mods == kShift ? Upper(text) : text);
+    const auto byte = UnicodeToCp437(typed);
+    if (!byte) return Untypable();  // no glyph in code page 437: the line cannot hold it
     // The glyphs of the control bytes type nothing: a pasted arrow or heart must not act as
     // Esc or Ctrl+C.
-    const auto byte = UnicodeToCp437(typed);
-    return byte && *byte >= 32 && *byte != 127 ? Char(*byte) : Drop();
+    return *byte >= 32 && *byte != 127 ? Char(*byte) : Drop();
   }
   if ((mods & ~kShift) == kCtrl) return CtrlText(text);
   if ((mods & ~kShift) == kAlt) return AltText(text);
@@ -218,6 +249,13 @@ std::optional<KeyRef> CsiFinalKey(std::uint8_t final) { return Find(kCsiFinals, 
 std::optional<KeyRef> Ss3FinalKey(std::uint8_t final) { return Find(kSs3Finals, &FinalRow::final, final); }
 std::optional<KeyRef> LinuxConsoleKey(std::uint8_t final) { return Find(kLinuxFinals, &FinalRow::final, final); }
 std::optional<KeyRef> TildeKey(int number) { return Find(kTildeNumbers, &NumberRow::number, number); }
+
+std::optional<KeyRef> LocalEditingKey(int number, std::uint8_t final) {
+  const auto it = std::find_if(std::begin(kLocalEditing), std::end(kLocalEditing),
+                               [&](const LocalEditingRow& r) { return r.number == number && r.final == final; });
+  if (it == std::end(kLocalEditing)) return std::nullopt;
+  return it->key;
+}
 
 std::optional<std::uint8_t> TildeSuffixMods(std::uint8_t final) {
   switch (final) {
