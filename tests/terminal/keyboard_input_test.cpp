@@ -86,21 +86,24 @@ class WithTerm {
   std::filesystem::path folder_, script_;
 };
 
-// At the main menu CSI P is F4 (option 4) on PuTTY's SCO keyboard, F1 (option 1) elsewhere.
+// At the main menu CSI P is F4 (option 4) on PuTTY's SCO keyboard. Elsewhere, in a terminal
+// without the kitty keyboard protocol (whose F1 it is), it is st's Delete or the Linux
+// console's Pause, never F1 (option 1): it does nothing, and the 2 after it chooses option 2.
 TEST(KeyboardInput, TheTerminfoEntryOfTermDecidesWhatAKeyIs) {
   struct Case {
     const char* term;
     std::string_view title;
   };
   for (const Case& c : {Case{"putty-sco", "M A R K D O W N   O N   S E L L I N G   P R I C E"},
-                        Case{"xterm-256color", "M A R K U P   O N   C O S T"}}) {
+                        Case{"xterm-256color", "M A R K U P   O N   S E L L I N G   P R I C E"},
+                        Case{"st-256color", "M A R K U P   O N   S E L L I N G   P R I C E"}}) {
     SCOPED_TRACE(c.term);
     const WithTerm term(c.term);
     PtyOptions options;
     options.binary = term.binary();
     PtySession session(options);
     ASSERT_TRUE(session.PassTitleScreen()) << "the main menu did not come";
-    session.Send("\x1b[P");
+    session.Send(std::string_view(c.term) == "putty-sco" ? "\x1b[P" : "\x1b[P2\r");
     ASSERT_TRUE(session.WaitUntil([](const VtermScreen& s) { return s.Contains(12, kPrintedCopy) && s.cursorVisible(); }));
     session.Send("N\r");
     EXPECT_TRUE(session.WaitForText(2, c.title)) << session.screen().Text(2);
