@@ -38,6 +38,7 @@ struct Row {
 
 struct Recording {
   std::string emulator;
+  bool legacy = false;  // a terminal with the keyboard protocol, before the program pushed it
   std::string term;
   std::string answer;  // to the keyboard-protocol query and the device attributes request
   std::vector<Row> rows;
@@ -60,6 +61,7 @@ std::vector<std::string> Fields(const std::string& line) {
 Recording Read(const std::filesystem::path& keys) {
   Recording recording;
   recording.emulator = keys.filename().string().substr(0, keys.filename().string().find('.'));
+  recording.legacy = keys.filename().string().ends_with("-legacy.keys");
   std::ifstream in(keys);
   for (std::string line; std::getline(in, line);) {
     if (line.starts_with("# TERM: ")) recording.term = line.substr(8);
@@ -77,11 +79,14 @@ Recording Read(const std::filesystem::path& keys) {
 }
 
 // The recordings of the modes the program sets: the numeric keypad with normal cursor keys
-// (and the kitty keyboard protocol pushed where the terminal has it).
+// and the kitty keyboard protocol pushed where the terminal has it; and, for those terminals,
+// without the protocol, as they send until the push has reached them.
 std::vector<Recording> Recordings() {
   std::vector<Recording> recordings;
-  for (const auto& entry : std::filesystem::directory_iterator(kFolder))
-    if (entry.path().filename().string().ends_with(".numeric.keys")) recordings.push_back(Read(entry.path()));
+  for (const auto& entry : std::filesystem::directory_iterator(kFolder)) {
+    const std::string name = entry.path().filename().string();
+    if (name.ends_with(".numeric.keys") || name.ends_with(".numeric-legacy.keys")) recordings.push_back(Read(entry.path()));
+  }
   return recordings;
 }
 
@@ -260,7 +265,8 @@ TEST(EmulatorKeys, EveryRecordedKeyDoesWhatTheKeyTableSays) {
   const std::vector<Recording> recordings = Recordings();
   ASSERT_GE(recordings.size(), 10u) << "the recordings are missing from " << kFolder;
   for (const Recording& recording : recordings) {
-    SCOPED_TRACE(recording.emulator + " (TERM=" + recording.term + ")");
+    SCOPED_TRACE(recording.emulator + (recording.legacy ? ", without the keyboard protocol" : "") + " (TERM=" +
+                 recording.term + ")");
     EXPECT_FALSE(platform::TerminfoKeyStrings(recording.term.c_str()).empty())
         << "no terminfo entry for " << recording.term << " (the Makefile's test packages install it)";
     Decoding decoding(recording);
