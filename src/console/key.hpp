@@ -1,8 +1,9 @@
 #pragma once
 // One key from the keyboard, as the program sees it: a character byte, a key without a
 // character identified by its PC extended code, Ctrl+Break, a key the program does not
-// know, or a typed character it cannot hold (none of code page 437's: the bell). Terminate carries a termination signal that reached the program while it waited, or
-// no signal (0) when the screen can no longer be written.
+// know, or a typed character it cannot hold (none of code page 437's: the bell). Terminate
+// carries a termination signal that reached the program while it waited, or no signal (0)
+// when the screen can no longer be written.
 #include <cstdint>
 
 namespace console {

@@ -134,4 +134,22 @@ TEST(KeyboardInput, PuttyWordMovesAndShiftedArrowsInALine) {
   EXPECT_EQ(session.screen().Text(6, 27, 34), "AB CD EF");
 }
 
+// Strings the terminal sends unasked (an XTVERSION and an OSC 11 answer here), whole or in
+// pieces, type nothing into a line; the keys around them do.
+TEST(KeyboardInput, StringsFromTheTerminalAmongTypedKeysTypeNothing) {
+  PtySession session;
+  ASSERT_TRUE(session.PassTitleScreen());
+  session.Send("1\r");
+  ASSERT_TRUE(session.WaitUntil([](const VtermScreen& s) { return s.Contains(12, kPrintedCopy) && s.cursorVisible(); }));
+  session.Send("N\r");
+  ASSERT_TRUE(session.WaitForInputAt(6, 27));
+  session.Send("AB\x1bP>|xterm(390)\x1b\\CD\x1b]11;rgb:ffff/ffff/ffff\x07");
+  ASSERT_TRUE(session.WaitForInputAt(6, 31));
+  session.Send("EF\x1bP>|xte");
+  session.Send("rm(390)\x1b");
+  session.Send("\\GH");
+  ASSERT_TRUE(session.WaitForInputAt(6, 35));
+  EXPECT_EQ(session.screen().Text(6, 27, 34), "ABCDEFGH");
+}
+
 }  // namespace
