@@ -473,12 +473,27 @@ TEST(KeyDecoderStrings, SplitAcrossReads) {
   for (std::size_t i = 0; i < std::size(parts); ++i) decoder.Feed(Bytes(parts[i]), t0 + static_cast<int>(i) * 40ms, out);
   EXPECT_EQ(out, (std::vector{Ch('x'), Ch('y')}));
   EXPECT_EQ(decoder.Deadline(), std::nullopt);
-  // One that stalls is dropped, and the keys after the pause are keys again.
+  // Pieces of a string may come far apart, as over a slow link.
   out.clear();
   decoder.Feed(Bytes("\x1b]11;rgb:ff"), t0 + 1s, out);
-  decoder.Tick(t0 + 1s + 50ms, out);
-  decoder.Feed(Bytes("ab"), t0 + 2s, out);
+  EXPECT_EQ(decoder.Deadline(), t0 + 1s + KeyDecoder::kStringPause);
+  decoder.Tick(t0 + 1s + 400ms, out);
+  decoder.Feed(Bytes("ff/ffff/ffff\x1b"), t0 + 1s + 400ms, out);
+  decoder.Feed(Bytes("\\c"), t0 + 1s + 800ms, out);
+  EXPECT_EQ(out, std::vector{Ch('c')});
+  // One that stalls is dropped, and the keys after the pause are keys again.
+  out.clear();
+  decoder.Feed(Bytes("\x1b]11;rgb:ff"), t0 + 2s, out);
+  decoder.Tick(t0 + 2s + KeyDecoder::kStringPause, out);
+  EXPECT_EQ(decoder.Deadline(), std::nullopt);
+  decoder.Feed(Bytes("ab"), t0 + 3s, out);
   EXPECT_EQ(out, (std::vector{Ch('a'), Ch('b')}));
+  // The introducer alone waits as a lone ESC does: then it was Alt with its key.
+  out.clear();
+  decoder.Feed(Bytes("\x1bP"), t0 + 4s, out);
+  EXPECT_EQ(decoder.Deadline(), t0 + 4s + KeyDecoder::kLoneEscape);
+  decoder.Tick(t0 + 4s + KeyDecoder::kLoneEscape, out);
+  EXPECT_EQ(out, std::vector{Ex(ext::AltLetter('P'))});
 }
 
 TEST(KeyDecoderStrings, OverTheLengthLimitTheRestIsKeys) {

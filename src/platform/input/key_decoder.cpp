@@ -42,7 +42,8 @@ void KeyDecoder::Tick(Clock::time_point now, std::vector<DecodedEvent>& out) {
 
 std::optional<Clock::time_point> KeyDecoder::Deadline() const {
   if (state_ == State::Ground) return std::nullopt;
-  return pendingSince_ + kLoneEscape;
+  const bool stringBegun = (state_ == State::String && stringLength_ > 0) || state_ == State::StringEscape;
+  return pendingSince_ + (stringBegun ? Clock::duration(kStringPause) : Clock::duration(kLoneEscape));
 }
 
 void KeyDecoder::Finish(std::vector<DecodedEvent>& out) {

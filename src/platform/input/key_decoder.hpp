@@ -39,12 +39,16 @@ struct DecoderSettings {
 class KeyDecoder {
  public:
   static constexpr std::chrono::milliseconds kLoneEscape{50};
+  // A string the terminal has begun to send (DCS, OSC, ...) waits longer for its next byte: an
+  // answer that arrives in pieces over a slow link is still swallowed whole.
+  static constexpr std::chrono::milliseconds kStringPause{500};
 
   explicit KeyDecoder(DecoderSettings settings = {});
   // Bytes that arrived at `now`; decoded events are appended to `out`.
   void Feed(std::span<const std::uint8_t> bytes, Clock::time_point now, std::vector<DecodedEvent>& out);
   // No byte arrived until `now`: a lone ESC pending for kLoneEscape becomes the Esc key (ESC O
-  // alone Alt+O); a sequence that stalled as long after its last byte is dropped.
+  // alone Alt+O); a sequence that stalled as long after its last byte is dropped, a string
+  // after kStringPause.
   void Tick(Clock::time_point now, std::vector<DecodedEvent>& out);
   // When Tick must be called, while an ESC waits for its sequence; none otherwise.
   std::optional<Clock::time_point> Deadline() const;
