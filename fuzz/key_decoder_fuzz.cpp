@@ -35,7 +35,8 @@ void Check(const std::vector<DecodedEvent>& events, Expectations& expect) {
     const console::Key key = event.key;
     const bool allowed = key.kind == Kind::Character ? key.code != 0
                          : key.kind == Kind::ScanCode ? console::scan::IsListed(key.code)
-                                                      : key.kind == Kind::Unlisted || key.kind == Kind::Break;
+                                                      : key.kind == Kind::Unlisted || key.kind == Kind::Break ||
+                                                            key.kind == Kind::Untypable;
     if (!allowed) std::abort();
   }
 }

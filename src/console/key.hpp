@@ -1,15 +1,15 @@
 #pragma once
 // One key from the keyboard, as the program sees it: a character byte, a key without a
 // character identified by its PC scan code (the code the PC keyboard gives after a 0 byte),
-// Ctrl+Break, or a key the program does not know. Terminate carries a termination signal
-// that reached the program while it waited, or no signal (0) when the screen can no longer be
-// written.
+// Ctrl+Break, a key the program does not know, or a typed character it cannot hold (none of
+// code page 437's: the bell). Terminate carries a termination signal that reached the program
+// while it waited, or no signal (0) when the screen can no longer be written.
 #include <cstdint>
 
 namespace console {
 
 struct Key {
-  enum class Kind : std::uint8_t { Character, ScanCode, Unlisted, Break, Terminate };
+  enum class Kind : std::uint8_t { Character, ScanCode, Unlisted, Break, Terminate, Untypable };
   Kind kind = Kind::Unlisted;
   std::uint8_t code = 0;  // the byte, the scan code, or the signal number
 
@@ -17,6 +17,7 @@ struct Key {
   static constexpr Key Scan(std::uint8_t code) { return {Kind::ScanCode, code}; }
   static constexpr Key Unlisted() { return {Kind::Unlisted, 0}; }
   static constexpr Key CtrlBreak() { return {Kind::Break, 0}; }
+  static constexpr Key Untypable() { return {Kind::Untypable, 0}; }
   static constexpr Key Terminated(int signal) { return {Kind::Terminate, static_cast<std::uint8_t>(signal)}; }
   static constexpr Key ScreenLost() { return {Kind::Terminate, 0}; }
   friend constexpr bool operator==(const Key&, const Key&) = default;

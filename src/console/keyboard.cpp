@@ -79,6 +79,7 @@ Text Keyboard::PollKey() {
     if (!key) return {};
     switch (key->kind) {
       case Key::Kind::Break: continue;
+      case Key::Kind::Untypable: return {};  // as a key the program does not know
       case Key::Kind::Character: return Text(1, static_cast<char>(key->code));
       default: return Text{'\0', static_cast<char>(key->code)};
     }

@@ -104,6 +104,7 @@ Action ActionOf(const Key& key) {
   switch (key.kind) {
     case Key::Kind::Character: return key.code < kControlBytes.size() ? kControlBytes[key.code] : Action::Type;
     case Key::Kind::Break: return Action::Break;
+    case Key::Kind::Untypable: return Action::Bell;  // a character the line cannot hold
     case Key::Kind::ScanCode:
       // A function key reaches the editor only when it has no soft text.
       if (key.code >= scan::F1 && key.code <= scan::F10) return Action::Nothing;

@@ -30,6 +30,7 @@ DecodedEvent Ch(std::uint8_t byte) { return K(Key::Char(byte)); }
 DecodedEvent Ex(std::uint8_t code) { return K(Key::Scan(code)); }
 const DecodedEvent kUnknown = K(Key::Unlisted());
 const DecodedEvent kBreak = K(Key::CtrlBreak());
+const DecodedEvent kUntypable = K(Key::Untypable());
 DecodedEvent Flags(int flags) {
   DecodedEvent e;
   e.kind = DecodedEvent::Kind::KittyFlags;
@@ -169,7 +170,7 @@ TEST(KeyDecoderFamilies, KittyProtocol) {
       {"\x1b[49;3u", {Ex(120)}},          {"\x1b[48;3u", {Ex(129)}},
       {"\x1b[61;3u", {Ex(131)}},          {"\x1b[97;2u", {Ch('A')}},
       {"\x1b[49:33;2u", {Ch('!')}},       {"\x1b[233u", {Ch(130)}},
-      {"\x1b[8364u", {}},                 // a character without a glyph
+      {"\x1b[8364u", {kUntypable}},       // a character without a glyph: the bell
       {"\x1b[57362;5u", {kBreak}},        {"\x1b[57359;5u", {kBreak}},
       {"\x1b[57362u", {kUnknown}},        {"\x1b[57361;5u", {Ex(scan::CtrlPrtSc)}},
       {"\x1b[57399u", {Ch('0')}},         {"\x1b[57409u", {Ch('.')}},
@@ -296,6 +297,34 @@ TEST(KeyDecoderTerminalEntry, PuttyVt100KeysWithItsEntry) {
       EntryOf("putty-vt100"));
 }
 
+// st sends the screen's editing functions for its editing keys while the keypad is numeric.
+TEST(KeyDecoderTerminalEntry, StEditingKeysWithTheNumericKeypad) {
+  const std::vector<Case> st = {
+      {"\x1b[P", {Ex(scan::Del)}},     {"\x1b[2K", {Ex(scan::Del)}},      // Del, Shift+Del
+      {"\x1b[4h", {Ex(scan::Ins)}},    {"\x1b[4l", {Ex(scan::Ins)}},      // Ins, Shift+Ins
+      {"\x1b[2J", {Ex(scan::Home)}},   {"\x1b[K", {Ex(scan::End)}},       // Shift+Home, Shift+End
+      {"\x1b[J", {Ex(scan::CtrlEnd)}}, {"\x1b\x1b[4h", {kUnknown}},       // Ctrl+End, Alt+Ins
+      {"\x1b[1;2P", {Ex(84)}},        {"\x1bOP", {Ex(59)}},             // its function keys stay
+  };
+  ExpectDecodes(st, EntryOf("st-256color"));
+  ExpectDecodes(st, EntryOf("st"));
+  // Without TERM's word, the rest are no other terminal's keys either.
+  ExpectDecodes({{"\x1b[4h", {Ex(scan::Ins)}}, {"\x1b[J", {Ex(scan::CtrlEnd)}}, {"\x1b[2K", {Ex(scan::Del)}}});
+}
+
+// CSI P: the keyboard protocol's F1, st's Delete, the Linux console's Pause.
+TEST(KeyDecoderTerminalEntry, CsiPIsOnlyTheKeyTheTerminalSaysItIs) {
+  const std::string_view withProtocol = "\x1b[?0u\x1b[?62;22c", withoutProtocol = "\x1b[?62;22c";
+  ExpectDecodes({
+      {std::string(withProtocol) + "\x1b[P", {Flags(0), Attributes(), Ex(59)}},
+      // Neither TERM nor the protocol tells which key it was: it does nothing.
+      {std::string(withoutProtocol) + "\x1b[P", {Attributes()}},
+      {std::string(withoutProtocol) + "\x1b[1;5P\x1bOP", {Attributes(), Ex(94), Ex(59)}},
+  });
+  ExpectDecodes({{std::string(withoutProtocol) + "\x1b[P", {Attributes(), Ex(scan::Del)}}}, EntryOf("st-256color"));
+  ExpectDecodes({{std::string(withoutProtocol) + "\x1b[P", {Attributes(), kUnknown}}}, EntryOf("linux"));
+}
+
 TEST(KeyDecoderPlainBytes, ControlBytesAndEnter) {
   EXPECT_EQ(Decode(std::string_view("\0\3\r\n\t\x01\x1f a~", 10)),
             (std::vector{Ex(scan::CtrlTwo), Ch(3), Ch(13), Ch(10), Ch(9), Ch(1), Ch(31), Ch(' '), Ch('a'), Ch('~')}));
@@ -327,9 +356,9 @@ TEST(KeyDecoderPlainBytes, Utf8Typing) {
       {"\xc3\xa9", {Ch(130)}},              // é
       {"\xc2\xbd", {Ch(171)}},              // ½
       {"\xe2\x95\x94", {Ch(201)}},          // ╔
-      {"\xe2\x82\xac", {}},                 // € has no glyph
+      {"\xe2\x82\xac", {kUntypable}},       // € has no glyph: the bell
       {"\xe2\x99\xa5\xe2\x86\x90", {}},     // the glyphs of Ctrl+C and Esc type nothing
-      {"\xf0\x9f\x98\x80x", {Ch('x')}},     // nor an emoji
+      {"\xf0\x9f\x98\x80x", {kUntypable, Ch('x')}},  // nor an emoji
       {"\xff\x80\xfe", {}},                 // no UTF-8 at all
       {"\xc3" "a", {Ch('a')}},              // a character cut short
       {"\xc0\xaf\xe0\x80\xaf", {}},         // over-long forms
@@ -412,6 +441,69 @@ TEST(KeyDecoderMalformed, UnknownSequencesAreDroppedWhole) {
   });
 }
 
+// DCS, OSC, APC, PM and SOS strings: read to their terminator and dropped, never typed.
+TEST(KeyDecoderStrings, UnaskedStringsAreSwallowedWhole) {
+  ExpectDecodes({
+      {"\x1bP>|xterm(390)\x1b\\", {}},                         // XTVERSION's answer, ST
+      {"a\x1bP1$r2 q\x1b\\b", {Ch('a'), Ch('b')}},             // DECRQSS's
+      {"\x1b]11;rgb:ffff/ffff/ffff\x07x", {Ch('x')}},          // OSC 11's, BEL
+      {"\x1b]11;rgb:0000/0000/0000\x1b\\\x1b[A", {Ex(scan::Up)}},
+      {"\x1b]2;t\xc3\xaftle\x07", {}},                         // UTF-8 in the body
+      {"\x1b_Gi=1;OK\x1b\\", {}},  {"\x1b^privacy\x1b\\", {}},   {"\x1bXstart\x1b\\", {}},
+      {"\x1bP\x1b\\", {}},                                       // an empty string
+      {"\x1bPab\x18" "c", {Ch('c')}},                          // CAN cancels it
+      {"\x1bPab\r", {Ch(13)}},                                  // a key breaks it off and counts
+      {"\x1bPab\x1b[B", {Ex(scan::Down)}},                       // so does a sequence
+      {"\x1bPab\x1b\x1b", {Ch(27)}},
+      {"\x1b\x1bP1\x1b\\", {Ch(27)}},                            // Esc, then a string
+  });
+}
+
+TEST(KeyDecoderStrings, TheIntroducerAloneIsAltWithItsKey) {
+  ExpectDecodes({
+      {"\x1bP", {Ex(scan::AltLetter('P'))}}, {"\x1bX", {Ex(scan::AltLetter('X'))}},
+      {"\x1b]", {kUnknown}},                {"\x1b\x1b]", {Ch(27), kUnknown}},
+  });
+}
+
+TEST(KeyDecoderStrings, SplitAcrossReads) {
+  KeyDecoder decoder;
+  std::vector<DecodedEvent> out;
+  const std::string_view parts[] = {"x\x1b", "P>|xte", "rm(39", "0)\x1b", "\\y"};
+  for (std::size_t i = 0; i < std::size(parts); ++i) decoder.Feed(Bytes(parts[i]), t0 + static_cast<int>(i) * 40ms, out);
+  EXPECT_EQ(out, (std::vector{Ch('x'), Ch('y')}));
+  EXPECT_EQ(decoder.Deadline(), std::nullopt);
+  // Pieces of a string may come far apart, as over a slow link.
+  out.clear();
+  decoder.Feed(Bytes("\x1b]11;rgb:ff"), t0 + 1s, out);
+  EXPECT_EQ(decoder.Deadline(), t0 + 1s + KeyDecoder::kStringPause);
+  decoder.Tick(t0 + 1s + 400ms, out);
+  decoder.Feed(Bytes("ff/ffff/ffff\x1b"), t0 + 1s + 400ms, out);
+  decoder.Feed(Bytes("\\c"), t0 + 1s + 800ms, out);
+  EXPECT_EQ(out, std::vector{Ch('c')});
+  // One that stalls is dropped, and the keys after the pause are keys again.
+  out.clear();
+  decoder.Feed(Bytes("\x1b]11;rgb:ff"), t0 + 2s, out);
+  decoder.Tick(t0 + 2s + KeyDecoder::kStringPause, out);
+  EXPECT_EQ(decoder.Deadline(), std::nullopt);
+  decoder.Feed(Bytes("ab"), t0 + 3s, out);
+  EXPECT_EQ(out, (std::vector{Ch('a'), Ch('b')}));
+  // The introducer alone waits as a lone ESC does: then it was Alt with its key.
+  out.clear();
+  decoder.Feed(Bytes("\x1bP"), t0 + 4s, out);
+  EXPECT_EQ(decoder.Deadline(), t0 + 4s + KeyDecoder::kLoneEscape);
+  decoder.Tick(t0 + 4s + KeyDecoder::kLoneEscape, out);
+  EXPECT_EQ(out, std::vector{Ex(scan::AltLetter('P'))});
+}
+
+TEST(KeyDecoderStrings, OverTheLengthLimitTheRestIsKeys) {
+  // Two kilobytes without a terminator and without a pause is typing, not an answer.
+  const std::string within = "\x1bP" + std::string(2048, 'x') + "\x1b\\z";
+  EXPECT_EQ(Decode(within), std::vector{Ch('z')});
+  const std::string beyond = "\x1bP" + std::string(2049, 'x') + "yz";
+  EXPECT_EQ(Decode(beyond), (std::vector{Ch('y'), Ch('z')}));
+}
+
 class EscapeTiming : public testing::Test {
  protected:
   std::vector<DecodedEvent> Feed(std::string_view bytes, Clock::duration at) {
@@ -471,7 +563,8 @@ bool Allowed(const DecodedEvent& e) {
     case Key::Kind::Character: return e.key.code != 0;
     case Key::Kind::ScanCode: return scan::IsListed(e.key.code);
     case Key::Kind::Unlisted:
-    case Key::Kind::Break: return e.key.code == 0;
+    case Key::Kind::Break:
+    case Key::Kind::Untypable: return e.key.code == 0;
     case Key::Kind::Terminate: return false;
   }
   return false;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 #include "platform/cp437.hpp"
 
@@ -17,6 +18,7 @@ constexpr Outcome Char(std::uint8_t byte) { return Give(Key::Char(byte)); }
 constexpr Outcome Scan(std::uint8_t code) { return Give(Key::Scan(code)); }
 constexpr Outcome Unlisted() { return Give(Key::Unlisted()); }
 constexpr Outcome Break() { return Give(Key::CtrlBreak()); }
+constexpr Outcome Untypable() { return Give(Key::Untypable()); }
 
 // Each named key alone and with one modifier. A key with two or more modifiers, or one
 // that gives no code here, is a key the program does not know. Shift on an arrow or editing
@@ -99,6 +101,28 @@ constexpr FinalRow kSs3Finals[] = {
     {'p', Ref(Named::Ins)},  {'q', Ref(Named::End)},   {'r', Ref(Named::Down)},  {'s', Ref(Named::PgDn)},
     {'t', Ref(Named::Left)}, {'u', Ref(Named::Other)}, {'v', Ref(Named::Right)}, {'w', Ref(Named::End)},
     {'x', Ref(Named::Up)},   {'y', Ref(Named::PgUp)},  {'n', Ref(Named::Del)},
+};
+
+// CSI [n] final that st sends for its editing keys while the keypad is numeric (the screen's
+// own editing functions: delete a character, insert mode, erase in display and in line).
+// Its Delete, CSI P, is also the Linux console's Pause and the keyboard protocol's F1, and is
+// decided by the decoder; these are no other terminal's keys.
+struct LocalEditingRow {
+  int number;  // 0: none
+  std::uint8_t final;
+  KeyRef key;
+};
+constexpr LocalEditingRow kLocalEditing[] = {
+    {4, 'h', Ref(Named::Ins)},          {4, 'l', Ref(Named::Ins, kShift)},
+    {2, 'K', Ref(Named::Del, kShift)},  {2, 'J', Ref(Named::Home, kShift)},
+    {0, 'K', Ref(Named::End, kShift)},  {0, 'J', Ref(Named::End, kCtrl)},
+};
+
+// Typographic characters that pasted text and many keyboards give, typed as their plain twins.
+constexpr std::pair<char32_t, char32_t> kTypographicTwins[] = {
+    {U'\u2013', U'-'},  {U'\u2014', U'-'},   // en and em dash
+    {U'\u2018', U'\''}, {U'\u2019', U'\''},  // single quotation marks
+    {U'\u201C', U'"'},  {U'\u201D', U'"'},   // double quotation marks
 };
 
 // ESC [ [ final: the Linux console's F1..F5.
@@ -200,13 +224,20 @@ Outcome AltText(char32_t c) {
   }
 }
 
+char32_t PlainTwin(char32_t c) {
+  for (const auto& [typographic, plain] : kTypographicTwins)
+    if (c == typographic) return plain;
+  return c;
+}
+
 Outcome ResolveText(char32_t text, std::uint8_t mods) {
   if (mods == 0 || mods == kShift) {
-    const char32_t typed = mods == kShift ? Upper(text) : text;
+    const char32_t typed = PlainTwin(mods == kShift ? Upper(text) : text);
+    const auto byte = UnicodeToCp437(typed);
+    if (!byte) return Untypable();  // no glyph in code page 437: the line cannot hold it
     // The glyphs of the control bytes type nothing: a pasted arrow or heart must not act as
     // Esc or Ctrl+C.
-    const auto byte = UnicodeToCp437(typed);
-    return byte && *byte >= 32 && *byte != 127 ? Char(*byte) : Drop();
+    return *byte >= 32 && *byte != 127 ? Char(*byte) : Drop();
   }
   if ((mods & ~kShift) == kCtrl) return CtrlText(text);
   if ((mods & ~kShift) == kAlt) return AltText(text);
@@ -219,6 +250,13 @@ std::optional<KeyRef> CsiFinalKey(std::uint8_t final) { return Find(kCsiFinals, 
 std::optional<KeyRef> Ss3FinalKey(std::uint8_t final) { return Find(kSs3Finals, &FinalRow::final, final); }
 std::optional<KeyRef> LinuxConsoleKey(std::uint8_t final) { return Find(kLinuxFinals, &FinalRow::final, final); }
 std::optional<KeyRef> TildeKey(int number) { return Find(kTildeNumbers, &NumberRow::number, number); }
+
+std::optional<KeyRef> LocalEditingKey(int number, std::uint8_t final) {
+  const auto it = std::find_if(std::begin(kLocalEditing), std::end(kLocalEditing),
+                               [&](const LocalEditingRow& r) { return r.number == number && r.final == final; });
+  if (it == std::end(kLocalEditing)) return std::nullopt;
+  return it->key;
+}
 
 std::optional<std::uint8_t> TildeSuffixMods(std::uint8_t final) {
   switch (final) {

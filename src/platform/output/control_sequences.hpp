@@ -59,8 +59,9 @@ inline constexpr std::string_view kBelowTheScreen = "\x1b[25;1H\r\n";
 
 // The keyboard. Cursor keys in normal mode (DECCKM off) and the keypad numeric (DECKPNM): then
 // ESC O C and ESC O D can only be PuTTY's Ctrl+Right and Ctrl+Left, and no keypad sends SS3
-// digits. The kitty keyboard protocol is pushed with the flag that disambiguates the escape
-// codes, and popped again.
+// digits (in keypad-transmit mode PuTTY's keypad 1 is SS3 q, rxvt's keypad End: see the
+// recordings in tests/data/emulator_keys). The kitty keyboard protocol is pushed with the flag
+// that disambiguates the escape codes, and popped again.
 inline constexpr std::string_view kKeyboardModes = "\x1b[?1l\x1b>";
 inline constexpr std::string_view kPushKeyboardProtocol = "\x1b[>1u";
 inline constexpr std::string_view kPopKeyboardProtocol = "\x1b[<u";
