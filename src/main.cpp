@@ -99,7 +99,7 @@ int main(int argc, char** argv) {
   }
   platform::SignalEvents signals;
   const RunEnd end = Run(signals);
-  if (end.refusal) std::fprintf(stderr, "%s\n", end.refusal->c_str());
+  if (end.refusal) std::fputs(end.refusal->c_str(), stderr);
   if (end.outcome.screenLost)
     std::fprintf(stderr, "tallycraftwork: the screen (standard output) cannot be written: %s\n",
                  std::strerror(end.screenError));

@@ -1,4 +1,4 @@
-// The terminal made smaller than 80x25 while the program runs, at the menu and inside an edit:
+// The terminal made smaller than 80x24 while the program runs, at the menu and inside an edit:
 // a one-line notice of the size needed until it is large enough again, then the same screen
 // cell for cell, with the keys typed meanwhile kept.
 #include <gtest/gtest.h>
@@ -19,7 +19,7 @@ using testing_support::VtermScreen;
 constexpr int kDescriptionRow = 6, kDescriptionColumn = 27;  // the markup on cost form's first input
 
 bool NoticeShown(const VtermScreen& s, int rows, int columns) {
-  const std::string notice = "TALLYCRAFTWORK needs at least 80x25 (this terminal is " + std::to_string(columns) + "x" +
+  const std::string notice = "TALLYCRAFTWORK needs at least 80x24 (this terminal is " + std::to_string(columns) + "x" +
                              std::to_string(rows) + ").";
   const std::string shown = notice.substr(0, static_cast<std::size_t>(columns));
   if (s.Text(1, 1, columns) != shown + std::string(static_cast<std::size_t>(columns) - shown.size(), ' ')) return false;

@@ -53,6 +53,7 @@ inline constexpr std::string_view kResetPen = "\x1b[0m";
 inline constexpr std::string_view kTextWindowRegion = "\x1b[1;24r";  // also homes the cursor
 inline constexpr std::string_view kResetRegion = "\x1b[r";           // also homes the cursor
 inline constexpr std::string_view kClearAll = "\x1b[2J";
+inline constexpr std::string_view kEraseToLineEnd = "\x1b[K";  // in the pen's colours
 // The cursor on the first column below the screen, where the shell writes after a stop or a
 // crash.
 inline constexpr std::string_view kBelowTheScreen = "\x1b[25;1H\r\n";

@@ -1,6 +1,7 @@
 #include "platform/session/terminal_session.hpp"
 
 #include "platform/output/control_sequences.hpp"
+#include "platform/session/messages.hpp"
 
 #include <csignal>
 
@@ -53,12 +54,13 @@ SessionStart TerminalSession::Begin() {
     ArmCrash();
   }
   if (outputIsTerminal_) {
-    TerminalSize size = SizeOf(output_fd_).value_or(TerminalSize{kMinimumColumns, kMinimumRows});
+    const TerminalSize found = SizeOf(output_fd_).value_or(TerminalSize{kMinimumColumns, kScreenRows});
+    TerminalSize size = found;
     if (!LargeEnough(size)) {
       // Raw mode already: whatever the terminal answers is neither echoed nor left for the shell.
       output_.Write(GrowRequest(size));
       auto deadline = Clock::now() + kGrowWait;
-      while (!LargeEnough(size) && start.signal == 0) {
+      while (!ShowsTheWholeScreen(size) && start.signal == 0) {
         const int left = MillisecondsUntil(deadline);
         if (left == 0) break;
         pollfd ready{signals_.fd(), POLLIN, 0};
@@ -80,12 +82,15 @@ SessionStart TerminalSession::Begin() {
           }
         }
       }
+      // The window grew for the program: it is asked for its old size at every way out.
+      if (size != found) grownFrom_ = found;
       if (start.signal == 0 && !LargeEnough(size)) {
         if (fd >= 0) ::tcflush(fd, TCIFLUSH);
         start.refusal = SizeProblem(size);
       }
       if (start.signal != 0 || start.refusal) {
-        // The program never started: only the modes are put back.
+        // The program never started: only the modes and the window's size are put back.
+        GiveBackSize();
         if (raw_) raw_->Restore();
         DisarmCrashRestore();
         ended_ = true;
@@ -129,8 +134,13 @@ std::string TerminalSession::KeyboardRestoreBytes() const {
   return protocolPushed_ ? std::string(sequences::kPopKeyboardProtocol) : std::string();
 }
 
+void TerminalSession::GiveBackSize() {
+  if (grownFrom_) output_.Write(SizeRequest(*grownFrom_));
+}
+
 void TerminalSession::ArmCrash() const {
-  const std::string screenBytes = Renderer::CrashRestoreBytes(cursorStyle_);
+  const std::string screenBytes =
+      Renderer::CrashRestoreBytes(cursorStyle_) + (grownFrom_ ? SizeRequest(*grownFrom_) : std::string());
   const std::string keyboardBytes = KeyboardRestoreBytes();
   ArmCrashRestore(CrashRestore{
       .outputFd = output_.fd(),
@@ -146,7 +156,10 @@ void TerminalSession::GiveBack() {
   const auto limit = ending_ ? kEndingWait : kGiveBackWait;
   output_.SetWaitLimit(limit);
   if (keyboardOutput_) keyboardOutput_->SetWaitLimit(limit);
-  if (taken_) renderer_.Restore();
+  if (taken_) {
+    renderer_.Restore();
+    GiveBackSize();
+  }
   if (const std::string bytes = KeyboardRestoreBytes(); !bytes.empty()) keyboardOutput().Write(bytes);
   protocolPushed_ = false;
   if (raw_) raw_->Restore();
@@ -166,6 +179,8 @@ void TerminalSession::Take() {
     }
     raw_->Reenter();
   }
+  // The window grown again that was given back its old size (the resize repaints).
+  if (grownFrom_ && outputIsTerminal_) output_.Write(GrowRequest(*grownFrom_));
   WriteKeyboardModes();
   taken_ = true;
   ArmCrash();

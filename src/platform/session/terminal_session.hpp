@@ -41,8 +41,9 @@ class TerminalSession {
   TerminalSession(const TerminalSession&) = delete;
   TerminalSession& operator=(const TerminalSession&) = delete;
 
-  // Raw mode, once the program runs in the foreground. A terminal smaller than the screen is
-  // asked to grow and given kGrowWait to do so.
+  // Raw mode, once the program runs in the foreground. A terminal smaller than 80x24 is asked
+  // to grow to the screen's size and given kGrowWait to do so; at every way out it is then
+  // asked for the size it had.
   SessionStart Begin();
   // The keyboard's modes: cursor keys normal, keypad numeric.
   void TakeKeyboard();
@@ -84,6 +85,8 @@ class TerminalSession {
   void WriteKeyboardModes();
   TerminalWriter& keyboardOutput() { return keyboardOutput_ ? *keyboardOutput_ : output_; }
   void ArmCrash() const;
+  // The window's size from before it grew for the program, asked for again.
+  void GiveBackSize();
   int rawFd() const;
 
   SignalEvents& signals_;
@@ -97,6 +100,8 @@ class TerminalSession {
   std::optional<TerminalWriter> keyboardOutput_;
   Renderer renderer_;
   std::optional<RawMode> raw_;
+  // The size the terminal had before it grew on the program's request.
+  std::optional<TerminalSize> grownFrom_;
   bool taken_ = false;
   bool ended_ = false;
   bool ending_ = false;
