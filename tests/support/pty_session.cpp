@@ -291,6 +291,13 @@ void PtySession::Resize(int rows, int columns) {
   ::ioctl(master_.get(), TIOCSWINSZ, &size);
 }
 
+void PtySession::ReportSize(int rows, int columns) {
+  winsize size{};
+  size.ws_row = static_cast<unsigned short>(rows);
+  size.ws_col = static_cast<unsigned short>(columns);
+  ::ioctl(master_.get(), TIOCSWINSZ, &size);
+}
+
 void PtySession::CloseOutputPipe() { outputPipe_.reset(); }
 
 void PtySession::SuspendOutput() { ::tcflow(slave_.get(), TCOOFF); }

@@ -103,6 +103,9 @@ class PtySession {
   void Signal(int signal);
   // Gives the terminal a new size, as a window resize does (the program gets SIGWINCH).
   void Resize(int rows, int columns);
+  // The terminal reports this size to the program (SIGWINCH included) and stays the size it is:
+  // a terminal that lies about its size, or one shrunk to 0x0.
+  void ReportSize(int rows, int columns);
   // The terminal stops reading the program's output (a frozen client: its buffer fills up),
   // and reads it again.
   void StopReading() { reading_ = false; }

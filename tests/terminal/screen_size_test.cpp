@@ -94,4 +94,41 @@ TEST_F(ScreenSizeTest, ResizeStormKeepsTheLastSize) {
   GrowBackTo(session, menu_);
 }
 
+// A terminal that reports no room (0x0) or sizes it does not have gets the notice, or the
+// screen, and the program goes on; the screen comes back as it was.
+TEST_F(ScreenSizeTest, NoRoomAndLyingSizesGetTheNotice) {
+  PtySession session;
+  ASSERT_TRUE(session.PassTitleScreen());
+  const struct {
+    int rows, columns;
+    const char* row1;  // what the 25x80 emulator shows on its first row; none: the menu
+  } sizes[] = {
+      {0, 0, "TALLYCRAFTWORK needs at least 80x24 (this terminal is 0x0)."},
+      {0, 80, "TALLYCRAFTWORK needs at least 80x24 (this terminal is 80x0)."},
+      {1, 1, "T"},
+      {25, 80, nullptr},
+      {65535, 65535, nullptr},
+  };
+  for (const auto& size : sizes) {
+    SCOPED_TRACE(std::to_string(size.columns) + "x" + std::to_string(size.rows));
+    session.ReportSize(size.rows, size.columns);
+    if (size.row1 != nullptr) {
+      const std::string row1(size.row1);
+      EXPECT_TRUE(session.WaitUntil([&](const VtermScreen& s) {
+        return s.Text(1) == row1 + std::string(80 - row1.size(), ' ') && !s.cursorVisible();
+      })) << session.screen().Text(1);
+    } else {
+      EXPECT_TRUE(session.WaitUntil([&](const VtermScreen& s) { return ScreenSnapshot::Of(s) == menu_; }))
+          << Differences(ScreenSnapshot::Of(session.screen()), menu_);
+    }
+  }
+  session.ReportSize(25, 80);
+  GrowBackTo(session, menu_);
+  session.Send("5\r");
+  const auto status = session.WaitForExit();
+  ASSERT_TRUE(status.has_value());
+  EXPECT_TRUE(status->exited);
+  EXPECT_EQ(status->code, 0);
+}
+
 }  // namespace

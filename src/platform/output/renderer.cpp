@@ -19,9 +19,9 @@ ScreenPos WaitingAt(const Frame& frame) { return {frame.cursorRow, std::min(fram
 
 void Renderer::SetTerminalSize(int rows, int columns) {
   const bool wasTooSmall = tooSmall();
-  // 0 is a terminal that does not know its size: it is taken for one that fits.
   const bool wasViewed = viewed();
-  size_ = rows > 0 && columns > 0 ? std::optional<std::pair<int, int>>({rows, columns}) : std::nullopt;
+  // A terminal with no room at all (0x0) is one too small.
+  size_ = std::pair{std::max(rows, 0), std::max(columns, 0)};
   // A view of 24 rows clears in a colour and then gives the columns right of it their own.
   modes_.largerTerminal = size_ && !viewed() && (rows > kRows || columns > kColumns);
   if (viewed() != wasViewed) clearFirst_ = true;
@@ -139,7 +139,7 @@ void Renderer::ShowNotice(std::string& out) {
   sequences::Position(out, 1, 1);
   std::string notice = "TALLYCRAFTWORK needs at least 80x24 (this terminal is " + std::to_string(size_->second) +
                        "x" + std::to_string(size_->first) + ").";
-  notice.resize(std::min(notice.size(), static_cast<std::size_t>(size_->second)));
+  if (size_->second > 0) notice.resize(std::min(notice.size(), static_cast<std::size_t>(size_->second)));
   out += notice;
   if (cursorVisible_) out += sequences::kHideCursor;
   cursorVisible_ = false;

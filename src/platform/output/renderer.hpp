@@ -33,8 +33,8 @@ class Renderer final : public console::Display {
   // The terminal's size. On one larger than the screen, clears and scrolls leave the cells
   // outside the screen in the terminal's own colours. On one of 24 rows, 24 rows of the screen
   // are shown (screen_view). On one smaller than that, only a one-line notice of the size
-  // needed is shown until it is large enough again; then the next frame (or Repaint) draws the
-  // screen in full.
+  // needed is shown until it is large enough again (a terminal of 0x0, with no room at all,
+  // included); then the next frame (or Repaint) draws the screen in full.
   void SetTerminalSize(int rows, int columns);
   // Gives the terminal back: colours, scroll region, cursor shape, the cursor shown where the
   // last frame had it.

@@ -55,6 +55,8 @@ SessionStart TerminalSession::Begin() {
   }
   if (outputIsTerminal_) {
     const TerminalSize found = SizeOf(output_fd_).value_or(TerminalSize{kMinimumColumns, kScreenRows});
+    const auto reported = ReportedSize(output_fd_);
+    sizedAtStart_ = reported && reported->rows > 0 && reported->columns > 0;
     TerminalSize size = found;
     if (!LargeEnough(size)) {
       // Raw mode already: whatever the terminal answers is neither echoed nor left for the shell.
@@ -188,7 +190,10 @@ void TerminalSession::Take() {
 
 void TerminalSession::Resized() {
   if (outputIsTerminal_) {
-    if (const auto size = SizeOf(output_fd_)) renderer_.SetTerminalSize(size->rows, size->columns);
+    // A terminal that had a size and reports none now has no room (a window shrunk to nothing);
+    // one that never had a size has the size it was given.
+    if (const auto size = sizedAtStart_ ? ReportedSize(output_fd_) : SizeOf(output_fd_))
+      renderer_.SetTerminalSize(size->rows, size->columns);
   }
   renderer_.Repaint();
 }

@@ -102,6 +102,8 @@ class TerminalSession {
   std::optional<RawMode> raw_;
   // The size the terminal had before it grew on the program's request.
   std::optional<TerminalSize> grownFrom_;
+  // The terminal reported a size at start (it is no serial line that knows none).
+  bool sizedAtStart_ = false;
   bool taken_ = false;
   bool ended_ = false;
   bool ending_ = false;

@@ -30,10 +30,16 @@ TerminalSize KnownSize(TerminalSize reported, const char* lines, const char* col
   return TerminalSize{Dimension(columns).value_or(kMinimumColumns), Dimension(lines).value_or(kScreenRows)};
 }
 
-std::optional<TerminalSize> SizeOf(int fd) {
+std::optional<TerminalSize> ReportedSize(int fd) {
   winsize ws{};
   if (::isatty(fd) == 0 || ::ioctl(fd, TIOCGWINSZ, &ws) != 0) return std::nullopt;
-  return KnownSize(TerminalSize{ws.ws_col, ws.ws_row}, std::getenv("LINES"), std::getenv("COLUMNS"));
+  return TerminalSize{ws.ws_col, ws.ws_row};
+}
+
+std::optional<TerminalSize> SizeOf(int fd) {
+  const auto reported = ReportedSize(fd);
+  if (!reported) return std::nullopt;
+  return KnownSize(*reported, std::getenv("LINES"), std::getenv("COLUMNS"));
 }
 
 bool LargeEnough(TerminalSize size) { return size.columns >= kMinimumColumns && size.rows >= kMinimumRows; }

@@ -20,6 +20,8 @@ struct TerminalSize {
 // The size of the terminal behind `fd`, if it is one. A terminal that knows no size (0x0: a
 // serial line, a pty nobody sized) has the size LINES and COLUMNS name, else 80x25.
 std::optional<TerminalSize> SizeOf(int fd);
+// The size the terminal behind `fd` reports, 0x0 included.
+std::optional<TerminalSize> ReportedSize(int fd);
 // The same rule for a size as the terminal reports it, with the environment's values.
 TerminalSize KnownSize(TerminalSize reported, const char* lines, const char* columns);
 
