@@ -409,9 +409,9 @@ TEST(TerminalTest, TerminalThatGrowsOnRequestRunsTheProgram) {
     EXPECT_EQ(status->code, 0);
     EXPECT_EQ(session.errorOutput(), "");
     const std::string oldSize = "\x1b[8;" + std::to_string(c.rows) + ";" + std::to_string(c.columns) + "t";
-    // With the screen given back (the cursor in the terminal's own shape).
+    // With the screen given back (its pen reset).
     const std::string& output = session.output();
-    EXPECT_NE(output.find(oldSize, output.rfind("\x1b[0 q")), std::string::npos)
+    EXPECT_NE(output.find(oldSize, output.rfind("\x1b[0m")), std::string::npos)
         << "the old size was not asked for again: " << testing::PrintToString(output.substr(output.size() - 40));
     ExpectModesGivenBack(session);
   }

@@ -126,6 +126,27 @@ void KeyDecoder::Step(std::uint8_t byte, Clock::time_point now, std::vector<Deco
       if (!IsFinal(byte)) return abandon();
       Complete(State::LinuxFunction, byte, out);
       return;
+    case State::DeviceControl:
+      pendingSince_ = now;
+      if (byte == kEsc) {
+        state_ = State::DeviceControlEscape;
+      } else if (byte == 0x07) {
+        EndDeviceControl(out);
+      } else if (byte == 0x18 || byte == 0x1A) {  // CAN, SUB: the string is cancelled
+        state_ = State::Ground;
+      } else if (deviceControl_.textLength < DecodedEvent::kTextSize) {
+        deviceControl_.text[deviceControl_.textLength++] = static_cast<char>(byte);
+      } else {
+        deviceControlOverlong_ = true;
+      }
+      return;
+    case State::DeviceControlEscape:
+      pendingSince_ = now;
+      if (byte == '\\') return EndDeviceControl(out);
+      // Another sequence begins: the string broke off and is dropped.
+      state_ = State::Escape;
+      Escape(byte, out);
+      return;
     case State::Overlong:
       pendingSince_ = now;
       if (IsFinal(byte)) {
@@ -192,9 +213,18 @@ void KeyDecoder::Collect(std::uint8_t byte) {
   sequence_[sequenceLength_++] = byte;
 }
 
+void KeyDecoder::EndDeviceControl(std::vector<DecodedEvent>& out) {
+  state_ = State::Ground;
+  if (!deviceControlOverlong_) out.push_back(deviceControl_);
+}
+
 void KeyDecoder::Escape(std::uint8_t byte, std::vector<DecodedEvent>& out) {
   state_ = State::Ground;
-  if (byte == '[' || byte == 'O') {
+  if (byte == 'P' && awaited_.awaiting && !altPrefix_) {
+    state_ = State::DeviceControl;
+    deviceControl_.textLength = 0;
+    deviceControlOverlong_ = false;
+  } else if (byte == '[' || byte == 'O') {
     state_ = byte == '[' ? State::Csi : State::Ss3;
     sequenceLength_ = 0;
   } else if (byte == kEsc) {  // Alt with a key sequence, or Esc and another ESC starts

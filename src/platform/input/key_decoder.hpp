@@ -53,7 +53,8 @@ class KeyDecoder {
   // The terminal was asked for its cursor position `count` times, and for its device
   // attributes after that: until the attributes answer, every position report is an answer
   // (those beyond `count` marked unasked), never a key. Any other CSI 1 ; m R is xterm's F3
-  // with Shift, Ctrl or Alt.
+  // with Shift, Ctrl or Alt. Meanwhile ESC P starts a device control string (the answer to a
+  // status request), not Alt+P.
   void ExpectCursorReports(int count);
 
  private:
@@ -66,6 +67,8 @@ class KeyDecoder {
     Ss3,            // ESC O and parameter bytes
     LinuxFunction,  // ESC [ [
     Overlong,       // a sequence too long to keep, skipped to its final byte
+    DeviceControl,  // ESC P while answers are awaited: a string up to ST (ESC and a backslash) or BEL
+    DeviceControlEscape,  // an ESC inside it: ST, or the string broke off
   };
 
   void Step(std::uint8_t byte, Clock::time_point now, std::vector<DecodedEvent>& out);
@@ -74,6 +77,8 @@ class KeyDecoder {
   void Utf8(std::uint8_t byte, std::vector<DecodedEvent>& out);
   void Escape(std::uint8_t byte, std::vector<DecodedEvent>& out);
   void Collect(std::uint8_t byte);
+  // The device control string ended: its body is an event when it fits one.
+  void EndDeviceControl(std::vector<DecodedEvent>& out);
   // The sequence of `kind` (Csi, Ss3 or LinuxFunction) ended with `final`: an answer, one of
   // the terminal's key strings, or a key of the built-in table.
   void Complete(State kind, std::uint8_t final, std::vector<DecodedEvent>& out);
@@ -97,6 +102,9 @@ class KeyDecoder {
   char32_t utf8Value_ = 0;
   std::uint8_t utf8Missing_ = 0, utf8Length_ = 0;
   bool utf8Discard_ = false;  // typed with Alt: the character is no key
+  // The device control string being read (the answers' only one: DECRQSS).
+  DecodedEvent deviceControl_{.kind = DecodedEvent::Kind::DeviceControl};
+  bool deviceControlOverlong_ = false;
 };
 
 }  // namespace platform

@@ -169,7 +169,7 @@ void Renderer::Restore() {
     sequences::Position(place, at.row, at.column);
   }
   std::string out;
-  sequences::GiveBackScreen(out, modes_.regionSet, place, cursorStyle_);
+  sequences::GiveBackScreen(out, modes_.regionSet, place, cursorStyle_, cursorFound_);
   sink_.Write(out);
   modes_.regionSet = false;
   known_.pen.reset();
@@ -178,10 +178,10 @@ void Renderer::Restore() {
   shape_.reset();
 }
 
-std::string Renderer::CrashRestoreBytes(CursorStyle cursorStyle) {
+std::string Renderer::CrashRestoreBytes(CursorStyle cursorStyle, std::optional<int> cursorFound) {
   // The region may be set whatever the renderer knew when the handler was armed.
   std::string out;
-  sequences::GiveBackScreen(out, true, sequences::kBelowTheScreen, cursorStyle);
+  sequences::GiveBackScreen(out, true, sequences::kBelowTheScreen, cursorStyle, cursorFound);
   return out;
 }
 

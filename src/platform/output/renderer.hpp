@@ -42,9 +42,13 @@ class Renderer final : public console::Display {
   // Whether runs of one glyph may be sent with REP (CSI n b): only for a terminal that the
   // start-up probe proved to repeat any glyph.
   void SetRepeat(bool on) { settings_.repeat = on; }
+  // The cursor style the terminal answered it had at start (a DECSCUSR number): Restore gives
+  // back that one instead of the terminal's default.
+  void SetCursorStyleFound(int style) { cursorFound_ = style; }
   // What a crash handler sends: the same, with the scroll region reset whatever it is and the
   // cursor below the screen.
-  static std::string CrashRestoreBytes(CursorStyle cursorStyle = CursorStyle::Decscusr);
+  static std::string CrashRestoreBytes(CursorStyle cursorStyle = CursorStyle::Decscusr,
+                                       std::optional<int> cursorFound = std::nullopt);
 
  private:
   void EmitCursor(const console::Frame& frame, std::string& out);
@@ -58,6 +62,7 @@ class Renderer final : public console::Display {
   OutputSink& sink_;
   WriterSettings settings_;
   CursorStyle cursorStyle_;
+  std::optional<int> cursorFound_;
   std::optional<console::Frame> last_;
   // The last frame as the terminal shows it: the same, or on 24 rows the rows shown.
   std::optional<console::Frame> lastShown_;

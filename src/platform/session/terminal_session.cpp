@@ -86,6 +86,7 @@ SessionStart TerminalSession::Begin() {
       }
       // The window grew for the program: it is asked for its old size at every way out.
       if (size != found) grownFrom_ = found;
+      columns_ = size.columns;
       if (start.signal == 0 && !LargeEnough(size)) {
         if (fd >= 0) ::tcflush(fd, TCIFLUSH);
         start.refusal = SizeProblem(size);
@@ -99,6 +100,7 @@ SessionStart TerminalSession::Begin() {
         return start;
       }
     }
+    columns_ = size.columns;
     renderer_.SetTerminalSize(size.rows, size.columns);
   }
   taken_ = true;
@@ -130,6 +132,12 @@ void TerminalSession::WriteKeyboardModes() {
   keyboardOutput().Write(bytes);
 }
 
+void TerminalSession::CursorStyleFound(int style) {
+  cursorFound_ = style;
+  renderer_.SetCursorStyleFound(style);
+  if (taken_) ArmCrash();
+}
+
 void TerminalSession::SendToKeyboard(std::string_view bytes) { keyboardOutput().Write(bytes); }
 
 std::string TerminalSession::KeyboardRestoreBytes() const {
@@ -142,7 +150,7 @@ void TerminalSession::GiveBackSize() {
 
 void TerminalSession::ArmCrash() const {
   const std::string screenBytes =
-      Renderer::CrashRestoreBytes(cursorStyle_) + (grownFrom_ ? SizeRequest(*grownFrom_) : std::string());
+      Renderer::CrashRestoreBytes(cursorStyle_, cursorFound_) + (grownFrom_ ? SizeRequest(*grownFrom_) : std::string());
   const std::string keyboardBytes = KeyboardRestoreBytes();
   ArmCrashRestore(CrashRestore{
       .outputFd = output_.fd(),
@@ -160,6 +168,11 @@ void TerminalSession::GiveBack() {
   if (keyboardOutput_) keyboardOutput_->SetWaitLimit(limit);
   if (taken_) {
     renderer_.Restore();
+    if (showsBytes_) {  // what it showed of the screen is no use to anyone
+      std::string clear{sequences::kClearAll};
+      sequences::Position(clear, 1, 1);
+      output_.Write(clear);
+    }
     GiveBackSize();
   }
   if (const std::string bytes = KeyboardRestoreBytes(); !bytes.empty()) keyboardOutput().Write(bytes);
@@ -192,8 +205,10 @@ void TerminalSession::Resized() {
   if (outputIsTerminal_) {
     // A terminal that had a size and reports none now has no room (a window shrunk to nothing);
     // one that never had a size has the size it was given.
-    if (const auto size = sizedAtStart_ ? ReportedSize(output_fd_) : SizeOf(output_fd_))
+    if (const auto size = sizedAtStart_ ? ReportedSize(output_fd_) : SizeOf(output_fd_)) {
+      columns_ = size->columns;
       renderer_.SetTerminalSize(size->rows, size->columns);
+    }
   }
   renderer_.Repaint();
 }

@@ -73,6 +73,18 @@ class TerminalSession {
   // Gives the terminal back; idempotent.
   void End();
 
+  // The terminal answered that it had this cursor style (a DECSCUSR number): every way out
+  // gives back that one.
+  void CursorStyleFound(int style);
+  // Whether to ask the terminal for its cursor style (it has DECSCUSR).
+  bool asksCursorStyle() const { return cursorStyle_ == CursorStyle::Decscusr; }
+  // The terminal shows UTF-8 as bytes: the program cannot run in it. It ends as for a lost
+  // screen, and giving the terminal back clears what it showed.
+  void ShowsBytes() { showsBytes_ = true; }
+  bool showsBytes() const { return showsBytes_; }
+  // The terminal's width as last known (for what is written on standard error).
+  int columns() const { return columns_; }
+
   // Bytes to the keyboard's terminal (its queries), written as the screen is.
   void SendToKeyboard(std::string_view bytes);
 
@@ -104,6 +116,9 @@ class TerminalSession {
   std::optional<TerminalSize> grownFrom_;
   // The terminal reported a size at start (it is no serial line that knows none).
   bool sizedAtStart_ = false;
+  int columns_ = kMinimumColumns;
+  std::optional<int> cursorFound_;
+  bool showsBytes_ = false;
   bool taken_ = false;
   bool ended_ = false;
   bool ending_ = false;
