@@ -3,6 +3,7 @@
 // an 80x25 terminal shows, cursor included; it follows the terminal to 25 rows and back.
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,18 +20,22 @@ using testing_support::ScreenSnapshot;
 using testing_support::SettledScreen;
 using testing_support::VtermScreen;
 
-constexpr std::string_view kWindowRequest = "\x1b[8;";
+// XTWINOPS's resize, CSI 8 ; rows ; columns t.
+const std::regex kWindowRequest("\x1b\\[8;[0-9]*;[0-9]*t");
 
 // The keys of a walk through the menu, its help page, the calculators' help pages and the four
 // calculators (an item priced in each), one step for each screen that waits.
 const std::vector<std::string_view> kWalk = {
-    "\r",                                             // the title's Enter: the menu
-    "6\r", "\r",                                      // the menu's help page, and back
-    "7\r", "\r", "8\r", "\r", "9\r", "\r", "10\r", "\r",  // the calculators' help pages
-    "1\r", "N\r", "WIDGET\r", "10\r", "25\r", "N\r",  // markup on cost
-    "2\r", "N\r", "GADGET\r", "10\r", "15\r", "N\r",  // markup on selling price
-    "3\r", "N\r", "2\r", "\r", "10\r", "15\r", "N\r",  // present markup, its help page by number
-    "4\r", "N\r", "BOLT\r", "10\r", "20\r", "2\r", "N\r",  // markdown on selling price
+    "\r",         // the title's Enter: the menu
+    "6\r", "\r",  // the menu's help page, and back
+    // Markup on cost from its help page.
+    "7\r", "\r", "WIDGET\r", "10\r", "25\r", "N\r",
+    // Markup on selling price by its number, with the printed-copy question and its help page
+    // typed as the description.
+    "2\r", "N\r", "8\r", "\r", "GADGET\r", "10\r", "15\r", "N\r",
+    // Present markup and markdown from their help pages.
+    "9\r", "\r", "BOLT\r", "10\r", "15\r", "N\r",
+    "10\r", "\r", "NUT\r", "10\r", "20\r", "2\r", "N\r",
 };
 
 std::vector<ScreenSnapshot> Walk(PtySession& session, int top, int rows) {
@@ -56,13 +61,18 @@ TEST(ShortTerminalTest, EveryScreenOfAWalkIsRowsTwoToTwentyFiveOfTheFullScreen) 
   ASSERT_EQ(got.size(), want.size());
   for (std::size_t i = 0; i < got.size(); ++i)
     EXPECT_TRUE(got[i] == want[i]) << "screen " << i << ":\n" << Differences(got[i], want[i]);
-  EXPECT_EQ(shorter.output().find(kWindowRequest), std::string::npos) << "the terminal was asked to grow";
+  EXPECT_FALSE(std::regex_search(shorter.output(), kWindowRequest)) << "the terminal was asked to grow";
 
   shorter.Send("5\r");
   const auto status = shorter.WaitForExit();
   ASSERT_TRUE(status.has_value());
   EXPECT_EQ(status->code, 0);
   EXPECT_EQ(shorter.errorOutput(), "");
+  // The farewell screen has its line on row 1 and nothing on row 25: rows 1 to 24, the shell's
+  // prompt under the line.
+  EXPECT_EQ(shorter.screen().Text(1, 10, 69), "YOU HAVE BEEN USING -TALLYCRAFTWORK- FROM QUORVELLMERCANTILE");
+  EXPECT_EQ(shorter.screen().cursorRow(), 2);
+  EXPECT_EQ(shorter.screen().cursorColumn(), 1);
 }
 
 // Made shorter and taller while it runs, inside an edit: the view, then the whole screen, each
