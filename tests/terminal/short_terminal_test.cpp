@@ -3,6 +3,7 @@
 // an 80x25 terminal shows, cursor included; it follows the terminal to 25 rows and back.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <regex>
 #include <string>
 #include <string_view>
@@ -102,6 +103,33 @@ TEST(ShortTerminalTest, FollowsTheTerminalBetweenTwentyFourAndTwentyFiveRows) {
   session.Resize(24, 80);
   EXPECT_TRUE(session.WaitUntil([&](const VtermScreen& s) { return ScreenSnapshot::Of(s, 1, 24) == view; }))
       << Differences(ScreenSnapshot::Of(session.screen(), 1, 24), view);
+}
+
+// A window that grew for the program gets its old size back before a stop, grows again when
+// the program continues, and gets its old size back at the end.
+TEST(GrownWindowTest, OldSizeBeforeAStopAndAtTheEnd) {
+  PtyOptions options;
+  options.rows = 23;
+  options.jobControl = true;
+  options.onSizeRequest = [](PtySession& s, int rows, int columns) { s.Resize(rows, columns); };
+  PtySession session(options);
+  ASSERT_TRUE(session.PassTitleScreen());
+  const auto requests = [&session] {
+    std::string found;
+    const std::string& out = session.output();
+    for (auto it = std::sregex_iterator(out.begin(), out.end(), kWindowRequest); it != std::sregex_iterator(); ++it)
+      found += it->str().substr(1);
+    return found;
+  };
+  EXPECT_EQ(requests(), "[8;25;80t");
+  session.Signal(SIGTSTP);
+  ASSERT_EQ(session.WaitForStop(), SIGTSTP);
+  EXPECT_EQ(requests(), "[8;25;80t[8;23;80t");
+  session.ContinueInForeground();
+  ASSERT_TRUE(session.WaitForMainMenu());
+  session.Send("5\r");
+  ASSERT_TRUE(session.WaitForExit().has_value());
+  EXPECT_EQ(requests(), "[8;25;80t[8;23;80t[8;25;80t[8;23;80t");
 }
 
 }  // namespace
