@@ -15,6 +15,7 @@
 #include "platform/session/signals.hpp"
 #include "platform/session/standard_streams.hpp"
 #include "platform/session/key_reader.hpp"
+#include "platform/session/messages.hpp"
 #include "platform/session/terminal_session.hpp"
 #include "platform/input/terminfo_keys.hpp"
 #include "pricing/flow.hpp"
@@ -50,11 +51,13 @@ RunEnd Run(platform::SignalEvents& signals) {
                                .resume = [&session] { session.Continued(); },
                                .stop = [&session](int signal) { return session.Stop(signal); },
                                .ending = [&session] { session.Ending(); },
-                               .screenLost = [&session] { return session.outputError() != 0; },
+                               .screenLost = [&session] { return session.outputError() != 0 || session.showsBytes(); },
                                .keyboardProtocol = [&session] { session.UseKeyboardProtocol(); },
-                               .repeatProven = [&session] { session.renderer().SetRepeat(true); }});
+                               .repeatProven = [&session] { session.renderer().SetRepeat(true); },
+                               .cursorStyle = [&session](int style) { session.CursorStyleFound(style); },
+                               .showsBytes = [&session] { session.ShowsBytes(); }});
   session.TakeKeyboard();
-  keys.Start(session.keyboardIsScreen());
+  keys.Start(session.keyboardIsScreen(), session.asksCursorStyle());
 
   platform::FirstPrinterFound printer(platform::FirstPrinterFound::DefaultDevicePaths(),
                                 [&signals] { return signals.PendingTermination(); });
@@ -64,6 +67,8 @@ RunEnd Run(platform::SignalEvents& signals) {
   console::Console console(session.renderer(), keys, printer, options);
   const console::ProgramOutcome outcome = console::RunProgram(console, pricing::Run);
   session.End();
+  if (outcome.screenLost && session.showsBytes() && session.outputError() == 0)
+    return RunEnd{console::ProgramOutcome{kCannotRun, 0, false}, platform::Utf8Problem(session.columns()), 0};
   return RunEnd{outcome, {}, outcome.screenLost ? session.outputError() : 0};
 }
 
@@ -99,7 +104,7 @@ int main(int argc, char** argv) {
   }
   platform::SignalEvents signals;
   const RunEnd end = Run(signals);
-  if (end.refusal) std::fprintf(stderr, "%s\n", end.refusal->c_str());
+  if (end.refusal) std::fputs(end.refusal->c_str(), stderr);
   if (end.outcome.screenLost)
     std::fprintf(stderr, "tallycraftwork: the screen (standard output) cannot be written: %s\n",
                  std::strerror(end.screenError));

@@ -422,6 +422,31 @@ TEST(KeyDecoderReplies, PositionReportsOnlyWhileAwaited) {
   });
 }
 
+DecodedEvent DeviceControl(std::string_view body) {
+  DecodedEvent e;
+  e.kind = DecodedEvent::Kind::DeviceControl;
+  std::copy(body.begin(), body.end(), e.text.begin());
+  e.textLength = static_cast<std::uint8_t>(body.size());
+  return e;
+}
+
+TEST(KeyDecoderReplies, DeviceControlStringsWhileAnswersAreAwaited) {
+  const std::string overlong = "\x1bP" + std::string(40, '1') + "\x1b\\x";
+  ExpectDecodes(
+      {
+          {"\x1bP1$r6 q\x1b\\", {DeviceControl("1$r6 q")}},
+          {"\x1bP0$r\x1b\\a", {DeviceControl("0$r"), Ch('a')}},
+          {"\x1bP1$r2 q\a\x1b[?64;1c", {DeviceControl("1$r2 q"), Attributes()}},
+          {overlong, {Ch('x')}},                      // too long for an answer: dropped whole
+          {"\x1bP1$r\x1b[A", {Ex(scan::Up)}},          // broken off by a key
+          {"\x1bP1$r\x18" "b", {Ch('b')}},           // cancelled
+          {"\x1b\x1bP1$r2 q\x1b\\", {Ch(27), DeviceControl("1$r2 q")}},  // Esc, then the answer
+      },
+      {}, 2);
+  // Not awaited: ESC P is Alt+P, as before.
+  ExpectDecodes({{"\x1bP", {K(Key::Scan(scan::AltLetter('P')))}}});
+}
+
 TEST(KeyDecoderMalformed, UnknownSequencesAreDroppedWhole) {
   const std::string longSequence = "\x1b[" + std::string(40, '1') + ";5Ab";
   ExpectDecodes({

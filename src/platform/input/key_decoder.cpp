@@ -241,6 +241,11 @@ void KeyDecoder::Escape(std::uint8_t byte, std::vector<DecodedEvent>& out) {
     state_ = State::String;
     stringIntroducer_ = byte;
     stringLength_ = 0;
+    // While the start-up answers are awaited a device control string is kept: it may be the
+    // answer to a status request (DECRQSS).
+    keepDeviceControl_ = byte == 'P' && awaited_.awaiting;
+    deviceControl_.textLength = 0;
+    deviceControlOverlong_ = false;
   } else if (byte >= 0x80) {  // Alt with a typed character: the character is no key of its own
     EmitKey(Key::Unlisted(), out);
     utf8Discard_ = true;
@@ -254,15 +259,18 @@ void KeyDecoder::Escape(std::uint8_t byte, std::vector<DecodedEvent>& out) {
 
 // A string ends at BEL or ST (ESC \) and is dropped; CAN and SUB cancel it. Any other control
 // byte is a key pressed while a string broke off: the string is dropped and the byte is the key.
-// An ESC that begins no ST begins a sequence of its own. Its bytes are not kept, only counted.
+// An ESC that begins no ST begins a sequence of its own. Its bytes are not kept, only counted,
+// but for a device control string while the answers are awaited, which ends as an event.
 void KeyDecoder::StringByte(std::uint8_t byte, bool afterReturn, std::vector<DecodedEvent>& out) {
-  const auto end = [&] {
+  const auto end = [&](bool complete) {
     state_ = State::Ground;
     altPrefix_ = false;
     stringLength_ = 0;
+    if (complete && keepDeviceControl_ && !deviceControlOverlong_) out.push_back(deviceControl_);
+    keepDeviceControl_ = false;
   };
   if (state_ == State::StringEscape) {
-    end();
+    end(byte == '\\');
     if (byte == '\\') return;
     state_ = State::Escape;  // a second ESC begins afresh; any other byte goes with the ESC
     if (byte != kEsc) Escape(byte, out);
@@ -270,13 +278,21 @@ void KeyDecoder::StringByte(std::uint8_t byte, bool afterReturn, std::vector<Dec
   }
   if (byte == kEsc) {
     state_ = State::StringEscape;
-  } else if (byte == kBel || byte == kCan || byte == kSub) {
-    end();
+  } else if (byte == kBel) {
+    end(true);
+  } else if (byte == kCan || byte == kSub) {
+    end(false);
   } else if (byte < 0x20 || byte == 0x7F) {
-    end();
+    end(false);
     Ground(byte, afterReturn, out);
   } else if (++stringLength_ > kMaxString) {
-    end();
+    end(false);
+  } else if (keepDeviceControl_) {
+    if (deviceControl_.textLength < DecodedEvent::kTextSize) {
+      deviceControl_.text[deviceControl_.textLength++] = static_cast<char>(byte);
+    } else {
+      deviceControlOverlong_ = true;  // no answer the program asked for
+    }
   }
 }
 

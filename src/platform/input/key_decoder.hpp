@@ -57,7 +57,8 @@ class KeyDecoder {
   // The terminal was asked for its cursor position `count` times, and for its device
   // attributes after that: until the attributes answer, every position report is an answer
   // (those beyond `count` marked unasked), never a key. Any other CSI 1 ; m R is xterm's F3
-  // with Shift, Ctrl or Alt.
+  // with Shift, Ctrl or Alt. Meanwhile a device control string that ends is an event with
+  // its body (the answer to a status request), not dropped.
   void ExpectCursorReports(int count);
 
  private:
@@ -116,6 +117,11 @@ class KeyDecoder {
   char32_t utf8Value_ = 0;
   std::uint8_t utf8Missing_ = 0, utf8Length_ = 0;
   bool utf8Discard_ = false;  // typed with Alt: the character is no key
+  // The device control string being read while the answers are awaited (their only one:
+  // DECRQSS's).
+  bool keepDeviceControl_ = false;
+  DecodedEvent deviceControl_{.kind = DecodedEvent::Kind::DeviceControl};
+  bool deviceControlOverlong_ = false;
 };
 
 }  // namespace platform
