@@ -33,11 +33,12 @@
 #include <unistd.h>
 
 #include "console/console.hpp"
+#include "console/program_end.hpp"
 #include "curses/frames_file.hpp"
 #include "platform/cp437.hpp"
-#include "platform/frame_writer.hpp"
-#include "platform/renderer.hpp"
-#include "platform/screen_damage.hpp"
+#include "platform/output/frame_writer.hpp"
+#include "platform/output/renderer.hpp"
+#include "platform/output/screen_damage.hpp"
 #include "pricing/flow.hpp"
 #include "support/doubles.hpp"
 #include "support/pty_session.hpp"
@@ -74,7 +75,7 @@ std::size_t Naive(const Frame& frame, ColorMode mode) {
                GlyphBytes(frame.at(r, c));
   if (frame.cursorShown)
     bytes += 4 + Digits(frame.cursorRow) + Digits(std::min(frame.cursorColumn, kColumns)) +
-             platform::CursorShapeSequence(platform::CursorStyle::Decscusr, frame.cursorShape).size() + kCursorToggle;
+             platform::sequences::CursorShape(platform::CursorStyle::Decscusr, frame.cursorShape).size() + kCursorToggle;
   return bytes;
 }
 
@@ -106,7 +107,7 @@ std::size_t PlainCount(const Frame& frame, ColorMode mode) {
   }
   if (frame.cursorShown)
     bytes += platform::MoveCost(at, WaitingAt(frame)) +
-             platform::CursorShapeSequence(platform::CursorStyle::Decscusr, frame.cursorShape).size() + kCursorToggle;
+             platform::sequences::CursorShape(platform::CursorStyle::Decscusr, frame.cursorShape).size() + kCursorToggle;
   return bytes;
 }
 
@@ -212,7 +213,7 @@ class Shortest {
     bytes += platform::MoveCost(o.state.cursor, at);
     o.state.cursor = at;
     if (o.shape != frame.cursorShape)
-      bytes += platform::CursorShapeSequence(platform::CursorStyle::Decscusr, frame.cursorShape).size();
+      bytes += platform::sequences::CursorShape(platform::CursorStyle::Decscusr, frame.cursorShape).size();
     o.shape = frame.cursorShape;
     if (!last_ || !last_->cursorShown || last_->cursorRow != frame.cursorRow) {
       const Cell& under = frame.at(at.row, at.column);

@@ -24,9 +24,10 @@
 #include <unistd.h>
 
 #include "console/console.hpp"
+#include "console/program_end.hpp"
 #include "curses/frames_file.hpp"
 #include "platform/cp437.hpp"
-#include "platform/renderer.hpp"
+#include "platform/output/renderer.hpp"
 #include "pricing/flow.hpp"
 #include "support/doubles.hpp"
 #include "support/vterm_screen.hpp"

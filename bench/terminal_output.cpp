@@ -10,7 +10,8 @@
 #include <vector>
 
 #include "console/console.hpp"
-#include "platform/renderer.hpp"
+#include "console/program_end.hpp"
+#include "platform/output/renderer.hpp"
 #include "pricing/flow.hpp"
 #include "support/doubles.hpp"
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "console/key.hpp"
-#include "platform/key_decoder.hpp"
+#include "platform/input/key_decoder.hpp"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "console/keyboard.hpp"
 #include "console/line_editor.hpp"
-#include "console/program_end.hpp"
+#include "console/program_stop.hpp"
 #include "console/screen.hpp"
 #include "support/doubles.hpp"
 

@@ -10,12 +10,13 @@
 #include <unistd.h>
 
 #include "console/console.hpp"
-#include "platform/lpt1_printer.hpp"
-#include "platform/signals.hpp"
-#include "platform/standard_streams.hpp"
-#include "platform/terminal_keys.hpp"
-#include "platform/terminal_session.hpp"
-#include "platform/terminfo_keys.hpp"
+#include "console/program_end.hpp"
+#include "platform/printing/first_printer_found.hpp"
+#include "platform/session/signals.hpp"
+#include "platform/session/standard_streams.hpp"
+#include "platform/session/key_reader.hpp"
+#include "platform/session/terminal_session.hpp"
+#include "platform/input/terminfo_keys.hpp"
 #include "pricing/flow.hpp"
 
 namespace {
@@ -37,7 +38,7 @@ RunEnd Run(platform::SignalEvents& signals) {
   if (begun.refusal) return RunEnd{console::ProgramOutcome{kCannotRun, 0, false}, begun.refusal, 0};
   if (begun.signal != 0) return RunEnd{console::ProgramOutcome{128 + begun.signal, begun.signal, false}, {}, 0};
 
-  platform::TerminalKeys keys(STDIN_FILENO, session.inputIsTerminal(), signals,
+  platform::KeyReader keys(STDIN_FILENO, session.inputIsTerminal(), signals,
                               platform::DecoderSettings{
                                   .erase = session.EraseByte(),
                                   .lineFeedIsEnter = !session.inputIsTerminal(),
@@ -55,7 +56,7 @@ RunEnd Run(platform::SignalEvents& signals) {
   session.TakeKeyboard();
   keys.Start(session.keyboardIsScreen());
 
-  platform::Lpt1Printer printer(platform::Lpt1Printer::DefaultDevicePaths(),
+  platform::FirstPrinterFound printer(platform::FirstPrinterFound::DefaultDevicePaths(),
                                 [&signals] { return signals.PendingTermination(); });
   // The screen starts at the top left: the title's first operation clears it, so where the
   // terminal's cursor stood changes nothing, and the first frame need not wait to know it.

@@ -2,6 +2,7 @@
 
 #include "console/line_input.hpp"
 #include "console/number_format.hpp"
+#include "console/program_stop.hpp"
 
 namespace console {
 

@@ -1,7 +1,8 @@
 #pragma once
 // The one Console of a run: the screen, the keyboard with its soft keys and line editor, the
-// printer channel and the program's end (program_end.hpp). The application is written against this class
-// alone; the display, keys and printer behind it are the Linux ones or test doubles.
+// printer channel and the program's end (program_stop.hpp; RunProgram in program_end.hpp runs
+// the application over it). The application is written against this class alone; the display,
+// keys and printer behind it are the Linux ones or test doubles.
 #include <string_view>
 
 #include "console/display.hpp"
@@ -9,7 +10,6 @@
 #include "console/keyboard.hpp"
 #include "console/printer.hpp"
 #include "console/printer_device.hpp"
-#include "console/program_end.hpp"
 #include "console/screen.hpp"
 #include "console/text.hpp"
 

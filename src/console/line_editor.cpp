@@ -2,13 +2,16 @@
 
 #include <algorithm>
 #include <array>
+#include <string_view>
 #include <utility>
 
-#include "console/program_end.hpp"
+#include "console/program_stop.hpp"
 
 namespace console {
 
 namespace {
+
+constexpr std::string_view kBreakText = "*Break*";
 
 enum class Action : std::uint8_t {
   Type,
@@ -313,6 +316,12 @@ class LineEditor {
 
 Text EditLine(Screen& screen, Keyboard& keyboard) {
   return LineEditor(screen, keyboard).Run();
+}
+
+void BreakProgram(Screen& screen, Keyboard& keyboard) {
+  keyboard.DiscardWaiting();
+  screen.ConsoleWrite(kBreakText);
+  throw ProgramStop{ProgramStop::Reason::Break};
 }
 
 }  // namespace console

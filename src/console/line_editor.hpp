@@ -15,4 +15,9 @@ inline constexpr std::size_t kLineLimit = 255;
 // Ctrl+C and Ctrl+Break end the program (BreakProgram).
 Text EditLine(Screen& screen, Keyboard& keyboard);
 
+// A break at a line input whose cursor, and the console position, already stand at the end
+// of the typed text: the waiting keys go, "*Break*" follows the text, then the program ends
+// as after an error (ProgramStop).
+[[noreturn]] void BreakProgram(Screen& screen, Keyboard& keyboard);
+
 }  // namespace console

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "console/program_end.hpp"
+#include "console/program_stop.hpp"
 
 namespace console {
 

@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "console/extended.hpp"
-#include "console/program_end.hpp"
+#include "console/program_stop.hpp"
 #include "console/text.hpp"
 
 namespace console {

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "console/exact_decimal.hpp"
-#include "console/program_end.hpp"
+#include "console/program_stop.hpp"
 
 namespace console {
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "console/number_format.hpp"
-#include "console/program_end.hpp"
+#include "console/program_stop.hpp"
 
 namespace console {
 

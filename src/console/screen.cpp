@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "console/program_end.hpp"
+#include "console/program_stop.hpp"
 
 namespace console {
 

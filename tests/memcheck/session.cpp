@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "platform/renderer.hpp"
+#include "platform/output/renderer.hpp"
 #include "support/pricing_fixture.hpp"
 
 namespace {

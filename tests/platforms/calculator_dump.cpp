@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "console/number.hpp"
-#include "console/program_end.hpp"
+#include "console/program_stop.hpp"
 #include "pricing/formulas.hpp"
 #include "support/extended_draws.hpp"
 #include "support/pricing_fixture.hpp"

@@ -9,7 +9,7 @@
 
 #include "console/item_reader.hpp"
 #include "console/number.hpp"
-#include "console/program_end.hpp"
+#include "console/program_stop.hpp"
 #include "pricing/formulas.hpp"
 #include "pricing/state.hpp"
 

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/renderer.hpp"
+#include "platform/output/output_sink.hpp"
 
 namespace testing_support {
 

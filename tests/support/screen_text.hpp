@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "console/console.hpp"
+#include "console/program_end.hpp"
 #include "console/frame.hpp"
 #include "support/doubles.hpp"
 

@@ -12,14 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/terminal_keys.hpp"
+#include "platform/session/key_reader.hpp"
 #include "support/pty_session.hpp"
 #include "support/screen_snapshot.hpp"
 
 namespace {
 
 using namespace std::chrono_literals;
-using platform::TerminalKeys;
+using platform::KeyReader;
 using testing_support::PtyOptions;
 using testing_support::PtySession;
 using testing_support::ScreenSnapshot;
@@ -165,7 +165,7 @@ TEST_F(RepeatProbeTest, ProbeAnsweredBadlyLeavesRepeatOffAndNothingBehind) {
     std::chrono::milliseconds answerDelay;
   } cases[] = {
       // A terminal that repeats the probe right, but answers after the time an answer counts.
-      {"answered late", std::nullopt, TerminalKeys::kAnswerTime + 200ms},
+      {"answered late", std::nullopt, KeyReader::kAnswerTime + 200ms},
       {"answered twice", ProbeAnswerFilter::Kind::Twice, 0ms},
       {"a position that makes no sense", ProbeAnswerFilter::Kind::Elsewhere, 0ms},
   };

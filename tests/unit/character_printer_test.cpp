@@ -1,6 +1,6 @@
 // The character-device printer against a pseudo-terminal: its slave is a real character
 // device, and what the printer writes arrives at the master.
-#include "platform/character_printer.hpp"
+#include "platform/printing/character_printer.hpp"
 
 #include <gtest/gtest.h>
 
@@ -17,8 +17,7 @@
 #include <unistd.h>
 
 #include "console/printer.hpp"
-#include "console/program_end.hpp"
-#include "platform/lpt1_printer.hpp"
+#include "platform/printing/first_printer_found.hpp"
 
 namespace {
 
@@ -158,7 +157,7 @@ TEST_F(CharacterPrinterTest, PrinterThatTakesNothingForThePatienceTimesOut) {
 }
 
 TEST_F(CharacterPrinterTest, ChooserTakesTheFirstDeviceThatExists) {
-  platform::Lpt1Printer lpt1({"/nonexistent/lp0", pty_.slave()});
+  platform::FirstPrinterFound lpt1({"/nonexistent/lp0", pty_.slave()});
   console::PrinterChannel channel(lpt1);
   channel.Put("WIDGET");
   channel.EndLine();
@@ -169,8 +168,8 @@ TEST_F(CharacterPrinterTest, ChooserTakesTheFirstDeviceThatExists) {
 }
 
 // A device that exists but is no printer is not passed over for the next one.
-TEST(Lpt1ChooserTest, FirstExistingPathThatIsNoCharacterDeviceIsUnavailable) {
-  platform::Lpt1Printer lpt1({"/tmp", "/dev/null"});
+TEST(FirstPrinterFoundTest, FirstExistingPathThatIsNoCharacterDeviceIsUnavailable) {
+  platform::FirstPrinterFound lpt1({"/tmp", "/dev/null"});
   EXPECT_EQ(lpt1.Open(), PrinterFailure::DeviceUnavailable);
 }
 

@@ -1,5 +1,5 @@
 // The CUPS printer against a private server whose queue captures each job's bytes.
-#include "platform/cups_printer.hpp"
+#include "platform/printing/cups_printer.hpp"
 
 #include <gtest/gtest.h>
 
@@ -17,8 +17,8 @@
 #include <unistd.h>
 
 #include "console/printer.hpp"
-#include "console/program_end.hpp"
-#include "platform/lpt1_printer.hpp"
+#include "console/program_stop.hpp"
+#include "platform/printing/first_printer_found.hpp"
 #include "support/cups_server.hpp"
 #include "support/skip_or_fail.hpp"
 #include "support/stalled_server.hpp"
@@ -296,7 +296,7 @@ TEST_F(CupsPrinterTest, NoServerOrNoSuchDestinationIsUnavailable) {
 
 // The whole way: the channel over "LPT1" with no printer device, so CUPS is used.
 TEST_F(CupsPrinterTest, ChannelPrintsAListHeadingThroughTheDefaultQueue) {
-  platform::Lpt1Printer lpt1({(server_->capturePath().parent_path() / "no-lp0").string()});
+  platform::FirstPrinterFound lpt1({(server_->capturePath().parent_path() / "no-lp0").string()});
   console::PrinterChannel channel(lpt1);
   channel.NameJob("MARKUP ON COST");
   channel.Put("MARKUP ON COST");
@@ -310,10 +310,10 @@ TEST_F(CupsPrinterTest, ChannelPrintsAListHeadingThroughTheDefaultQueue) {
   channel.Close();
 }
 
-TEST(Lpt1PrinterTest, NothingAtAllIsUnavailable) {
+TEST(FirstPrinterFoundTest, NothingAtAllIsUnavailable) {
   ::setenv("CUPS_SERVER", "/nonexistent/cups.sock", 1);
   cupsSetServer(nullptr);
-  platform::Lpt1Printer lpt1({"/nonexistent/lp0", "/nonexistent/usb/lp0"});
+  platform::FirstPrinterFound lpt1({"/nonexistent/lp0", "/nonexistent/usb/lp0"});
   console::PrinterChannel channel(lpt1);
   try {
     channel.Put("X");

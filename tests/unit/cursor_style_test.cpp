@@ -6,7 +6,7 @@
 #include <regex>
 #include <string>
 
-#include "platform/renderer.hpp"
+#include "platform/output/renderer.hpp"
 #include "support/recording_sink.hpp"
 
 namespace {

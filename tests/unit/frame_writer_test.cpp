@@ -1,6 +1,6 @@
 // The frame writer's plans: what a plan is reckoned to cost is what it sends, and the plan
 // takes the shortest of the ways it knows.
-#include "platform/frame_writer.hpp"
+#include "platform/output/frame_writer.hpp"
 
 #include <gtest/gtest.h>
 

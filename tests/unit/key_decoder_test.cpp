@@ -1,4 +1,4 @@
-#include "platform/key_decoder.hpp"
+#include "platform/input/key_decoder.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/terminfo_keys.hpp"
+#include "platform/input/terminfo_keys.hpp"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "console/program_end.hpp"
+#include "console/program_stop.hpp"
 #include "support/decimal_digits.hpp"
 #include "support/exact_decimal_reference.hpp"
 #include "support/skip_or_fail.hpp"

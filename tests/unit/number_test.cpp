@@ -11,7 +11,7 @@
 
 #include "console/item_reader.hpp"
 #include "console/number.hpp"
-#include "console/program_end.hpp"
+#include "console/program_stop.hpp"
 
 namespace console {
 // How a failing check shows a portable value: its x87 encoding.

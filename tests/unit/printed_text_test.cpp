@@ -1,5 +1,5 @@
 // The list as UTF-8 text for the printers that render text.
-#include "platform/printed_text.hpp"
+#include "platform/printing/printed_text.hpp"
 
 #include <gtest/gtest.h>
 

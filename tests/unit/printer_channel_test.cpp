@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "console/program_end.hpp"
+#include "console/program_stop.hpp"
 #include "support/doubles.hpp"
 
 namespace {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "console/program_end.hpp"
+#include "console/program_stop.hpp"
 #include "support/screen_text.hpp"
 
 namespace {

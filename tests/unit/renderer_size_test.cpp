@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/renderer.hpp"
+#include "platform/output/renderer.hpp"
 #include "support/recording_sink.hpp"
 #include "support/vterm_screen.hpp"
 

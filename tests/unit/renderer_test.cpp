@@ -1,6 +1,6 @@
 // The renderer's bytes, fed to a real terminal emulator: what the terminal then shows is what
 // the frame holds, and only what changed was sent.
-#include "platform/renderer.hpp"
+#include "platform/output/renderer.hpp"
 
 #include <gtest/gtest.h>
 

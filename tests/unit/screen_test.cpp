@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "console/program_end.hpp"
+#include "console/program_stop.hpp"
 #include "support/doubles.hpp"
 #include "support/screen_text.hpp"
 

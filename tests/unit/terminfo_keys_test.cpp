@@ -1,6 +1,6 @@
 // The key strings read from the system's terminfo entries (Debian's ncurses-base and
 // ncurses-term): which strings are taken, for which key, and which are left out.
-#include "platform/terminfo_keys.hpp"
+#include "platform/input/terminfo_keys.hpp"
 
 #include <gtest/gtest.h>
 

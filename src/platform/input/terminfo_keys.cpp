@@ -1,0 +1,88 @@
+#include "platform/input/terminfo_keys.hpp"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+
+// Last: the terminfo headers define macros for many short names.
+#include <curses.h>
+#include <term.h>
+
+namespace platform {
+namespace {
+
+using keys::Named;
+using keys::kShift;
+
+struct Capability {
+  const char* name;
+  Named named;
+  std::uint8_t mods = 0;
+  bool cursorMode = false;  // the string is the one of the cursor-key mode that keypad-transmit sets
+};
+
+// The plain keys first: where an entry gives two keys the same string, the first is taken.
+constexpr Capability kCapabilities[] = {
+    {"kf1", Named::F1},   {"kf2", Named::F2},   {"kf3", Named::F3},   {"kf4", Named::F4},
+    {"kf5", Named::F5},   {"kf6", Named::F6},   {"kf7", Named::F7},   {"kf8", Named::F8},
+    {"kf9", Named::F9},   {"kf10", Named::F10}, {"kf11", Named::F11}, {"kf12", Named::F12},
+    {"kcuu1", Named::Up, 0, true},    {"kcud1", Named::Down, 0, true},
+    {"kcub1", Named::Left, 0, true},  {"kcuf1", Named::Right, 0, true},
+    {"khome", Named::Home, 0, true},  {"kend", Named::End, 0, true},
+    {"kich1", Named::Ins},  {"kdch1", Named::Del},  {"kpp", Named::PgUp},  {"knp", Named::PgDn},
+    {"kcbt", Named::Tab, kShift},
+    {"kri", Named::Up, kShift},    {"kind", Named::Down, kShift},
+    {"kLFT", Named::Left, kShift}, {"kRIT", Named::Right, kShift},
+    {"kHOM", Named::Home, kShift}, {"kEND", Named::End, kShift},
+    {"kIC", Named::Ins, kShift},   {"kDC", Named::Del, kShift},
+    {"kPRV", Named::PgUp, kShift}, {"kNXT", Named::PgDn, kShift},
+};
+
+// The modified forms, named with xterm's modifier parameter after the key's name (kLFT5 is
+// Ctrl+Left): 2 + Shift, + Alt, + Ctrl as bits 1, 2 and 4 of the parameter less one.
+constexpr std::pair<const char*, Named> kModifiedKeys[] = {
+    {"kUP", Named::Up},     {"kDN", Named::Down},  {"kLFT", Named::Left}, {"kRIT", Named::Right},
+    {"kHOM", Named::Home},  {"kEND", Named::End},  {"kIC", Named::Ins},   {"kDC", Named::Del},
+    {"kPRV", Named::PgUp},  {"kNXT", Named::PgDn},
+};
+constexpr int kFirstModifier = 2, kLastModifier = 8;
+
+struct EntryDeleter {
+  void operator()(TERMINAL* entry) const { del_curterm(entry); }
+};
+
+// A string capability of the current entry; empty when it has none.
+std::string_view StringOf(const std::string& name) {
+  const char* value = tigetstr(name.c_str());
+  if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return {};
+  return value;
+}
+
+}  // namespace
+
+std::vector<KeyString> TerminfoKeyStrings(const char* terminalType) {
+  if (terminalType == nullptr || *terminalType == '\0') return {};
+  int status = 0;
+  // No terminal is set up: the entry is only read (-1 is no descriptor).
+  if (setupterm(terminalType, -1, &status) != OK) return {};
+  const std::unique_ptr<TERMINAL, EntryDeleter> entry(cur_term);
+  const bool applicationCursor = StringOf("smkx").find("\x1b[?1h") != std::string_view::npos;
+
+  std::vector<KeyString> found;
+  const auto take = [&](const std::string& name, Named named, std::uint8_t mods, bool cursorMode) {
+    const std::string_view bytes = StringOf(name);
+    if (bytes.size() < 2 || bytes.front() != '\x1b') return;
+    if (cursorMode && applicationCursor && bytes.starts_with("\x1bO")) return;
+    found.push_back(KeyString{std::string(bytes), keys::KeyRef{named, mods, 0}});
+  };
+  for (const Capability& capability : kCapabilities)
+    take(capability.name, capability.named, capability.mods, capability.cursorMode);
+  for (const auto& [name, named] : kModifiedKeys)
+    for (int parameter = kFirstModifier; parameter <= kLastModifier; ++parameter)
+      take(name + std::to_string(parameter), named, static_cast<std::uint8_t>(parameter - 1), false);
+  return found;
+}
+
+}  // namespace platform

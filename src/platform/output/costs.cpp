@@ -1,0 +1,67 @@
+#include "platform/output/costs.hpp"
+
+#include <cstdlib>
+
+#include "console/frame.hpp"
+
+namespace platform {
+namespace {
+
+using K = MoveStep::Kind;
+using console::kColumns;
+using console::kTextWindowBottom;
+
+std::size_t StepCost(const MoveStep& step) {
+  return CountOf([&](auto& out) { AppendStep(out, step); });
+}
+
+std::size_t Cost(const Move& move) { return StepCost(move.first) + StepCost(move.second); }
+
+// From a known row (the move's first step has reached it), to `column` on it.
+MoveStep ColumnStep(int fromColumn, bool columnSure, int column) {
+  if (columnSure && fromColumn == column) return {};
+  MoveStep absolute = column == 1 ? MoveStep{K::Cr} : MoveStep{K::Cha, column};
+  if (!columnSure) return absolute;
+  const MoveStep relative =
+      column > fromColumn ? MoveStep{K::Right, column - fromColumn} : MoveStep{K::Left, fromColumn - column};
+  return StepCost(relative) < StepCost(absolute) ? relative : absolute;
+}
+
+}  // namespace
+
+Move BestMove(ScreenPos from, ScreenPos to) {
+  if (from == to) return {};
+  Move best{{K::Cup, to.row, to.column}, {}};
+  if (!from.known()) return best;
+  const auto consider = [&best](const Move& candidate) {
+    if (Cost(candidate) < Cost(best)) best = candidate;
+  };
+  const bool columnSure = from.column >= 1 && from.column <= kColumns;
+  if (to.row == from.row) {
+    consider({ColumnStep(from.column, columnSure, to.column), {}});
+    return best;
+  }
+  MoveStep vertical{K::Vpa, to.row};
+  if (to.row <= kTextWindowBottom || from.row > kTextWindowBottom) {
+    const MoveStep relative =
+        to.row > from.row ? MoveStep{K::Down, to.row - from.row} : MoveStep{K::Up, from.row - to.row};
+    if (StepCost(relative) < StepCost(vertical)) vertical = relative;
+  }
+  consider({vertical, ColumnStep(from.column, columnSure, to.column)});
+  if (to.row == from.row + 1 && to.column == 1 && from.row < kTextWindowBottom) consider({{K::CrLf}, {}});
+  return best;
+}
+
+std::size_t MoveCost(ScreenPos from, ScreenPos to) { return Cost(BestMove(from, to)); }
+
+sequences::RunForm BestRunForm(std::uint8_t character, int count, int lastColumn, bool repeatAvailable) {
+  using sequences::RunForm;
+  const RunForm repeat = lastColumn == kColumns - 1 ? RunForm::RepeatThenGlyph : RunForm::Repeat;
+  if (!repeatAvailable) return RunForm::Glyphs;
+  const auto cost = [&](RunForm form) {
+    return CountOf([&](auto& out) { sequences::Glyphs(out, character, count, form); });
+  };
+  return cost(repeat) < cost(RunForm::Glyphs) ? repeat : RunForm::Glyphs;
+}
+
+}  // namespace platform

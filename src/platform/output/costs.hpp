@@ -1,0 +1,82 @@
+#pragma once
+// What each way of saying something to the terminal costs, in bytes: a cursor move, a colour
+// change, a run of one glyph, an erase. Pure functions of what the terminal is known to be in;
+// the renderer chooses its plans with them, and the economy benchmark reckons with them.
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+#include "platform/output/control_sequences.hpp"
+#include "platform/output/dialect.hpp"
+#include "platform/output/screen_pos.hpp"
+
+namespace platform {
+
+// One part of a move. Cup takes row and column; the others one number (VPA and CHA an
+// absolute row or column, the relative ones a distance).
+struct MoveStep {
+  enum class Kind : std::uint8_t { None, Cup, Vpa, Down, Up, CrLf, Cha, Right, Left, Cr };
+  Kind kind = Kind::None;
+  int n = 0;
+  int m = 0;
+};
+
+// A move: a step that fixes the row (or both), then one that fixes the column.
+struct Move {
+  MoveStep first;
+  MoveStep second;
+};
+
+template <SequenceOut Out>
+void AppendStep(Out& out, const MoveStep& step) {
+  using K = MoveStep::Kind;
+  switch (step.kind) {
+    case K::None: return;
+    case K::Cup: sequences::Position(out, step.n, step.m); return;
+    case K::Vpa: sequences::Csi(out, step.n, 'd'); return;
+    case K::Down: sequences::Csi(out, step.n, 'B'); return;
+    case K::Up: sequences::Csi(out, step.n, 'A'); return;
+    case K::CrLf: out += "\r\n"; return;
+    case K::Cha: sequences::Csi(out, step.n, 'G'); return;
+    case K::Right: sequences::Csi(out, step.n, 'C'); return;
+    case K::Left: sequences::Csi(out, step.n, 'D'); return;
+    case K::Cr: out += '\r'; return;
+  }
+}
+
+template <SequenceOut Out>
+void AppendMove(Out& out, const Move& move) {
+  AppendStep(out, move.first);
+  AppendStep(out, move.second);
+}
+
+// The shortest of the moves that are sure to land at `to` (never past the edge): an absolute
+// position, or from a known place a carriage return, CR LF above the text window's bottom
+// (which never scrolls), a move along the row or the column. A lone LF is not used (the
+// terminal may turn it into CR LF), nor a move down from the text window onto the key line
+// (it stops at the window's bottom margin).
+Move BestMove(ScreenPos from, ScreenPos to);
+
+std::size_t MoveCost(ScreenPos from, ScreenPos to);
+
+// A colour change from the pen `from` (none: not known) to `to`; 0 when the pen is `to`.
+inline std::size_t PenCost(ColorMode mode, std::optional<std::uint8_t> from, std::uint8_t to) {
+  return CountOf([&](auto& out) { sequences::Pen(out, mode, from, to); });
+}
+
+// The shortest form of `count` cells of one glyph that end in column `lastColumn`: with REP only
+// where the terminal has it and it is shorter. A REP never ends in column 79: a terminal may
+// take the cursor it leaves in column 80 for one past the edge, so the run's last glyph is
+// written as itself there.
+sequences::RunForm BestRunForm(std::uint8_t character, int count, int lastColumn, bool repeatAvailable);
+
+inline std::size_t RunCost(std::uint8_t character, int count, int lastColumn, bool repeatAvailable) {
+  const sequences::RunForm form = BestRunForm(character, count, lastColumn, repeatAvailable);
+  return CountOf([&](auto& out) { sequences::Glyphs(out, character, count, form); });
+}
+
+inline std::size_t EraseCost(int count) {
+  return CountOf([&](auto& out) { sequences::Erase(out, count); });
+}
+
+}  // namespace platform

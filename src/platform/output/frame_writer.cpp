@@ -1,0 +1,199 @@
+#include "platform/output/frame_writer.hpp"
+
+#include <algorithm>
+
+#include "platform/output/screen_damage.hpp"
+#include "platform/output/control_sequences.hpp"
+
+namespace platform {
+namespace {
+
+using console::Frame;
+using console::kColumns;
+using console::kRows;
+using console::kTextWindowBottom;
+
+// The terminal's own scroll of the text window: the scroll region set (it homes the cursor),
+// the cursor to the window's bottom row, and a line feed for each row.
+template <SequenceOut Out>
+void Scroll(Out& out, int rows, KnownTerminal& known, TerminalModes& modes) {
+  known.ScrollTextWindow(rows);
+  if (!modes.regionSet) {
+    out += sequences::kTextWindowRegion;
+    modes.regionSet = true;
+    known.cursor = {1, 1};
+  }
+  const ScreenPos bottom{kTextWindowBottom, 1};
+  AppendMove(out, BestMove(known.cursor, bottom));
+  known.cursor = bottom;
+  if (modes.largerTerminal) {  // the line scrolled in is filled in the pen's colours, beyond column 80 too
+    out += sequences::kResetPen;
+    known.pen.reset();
+  }
+  for (int i = 0; i < rows; ++i) out += '\n';
+}
+
+// The whole screen blank in `attribute`. On a larger terminal the terminal is cleared in its own
+// colours and then the screen's cells erased row by row in the attribute.
+template <SequenceOut Out>
+void Clear(Out& out, std::uint8_t attribute, bool resetPen, const WriterSettings& settings, KnownTerminal& known,
+           const TerminalModes& modes) {
+  known.Blank(attribute);
+  if (!modes.largerTerminal) {
+    sequences::Pen(out, settings.mode, known.pen, attribute, resetPen);
+    known.pen = attribute;
+    out += sequences::kClearAll;
+    return;
+  }
+  out += sequences::kResetPen;
+  out += sequences::kClearAll;
+  known.pen.reset();
+  sequences::Pen(out, settings.mode, known.pen, attribute);
+  known.pen = attribute;
+  for (int row = 1; row <= kRows; ++row) {
+    AppendMove(out, BestMove(known.cursor, {row, 1}));
+    known.cursor = {row, 1};
+    sequences::Erase(out, kColumns);
+  }
+}
+
+// Applies the plan's start to `known` and `modes`, writing its bytes to `out`.
+template <SequenceOut Out>
+void Start(Out& out, const FramePlan& plan, const WriterSettings& settings, KnownTerminal& known,
+           TerminalModes& modes) {
+  if (plan.fromScratch && modes.regionSet) {  // a resize may have dropped it; set again with the next scroll
+    out += sequences::kResetRegion;
+    modes.regionSet = false;
+  }
+  switch (plan.start) {
+    case FramePlan::Start::AsShown: return;
+    case FramePlan::Start::Scrolled: Scroll(out, plan.scrolls, known, modes); return;
+    case FramePlan::Start::Cleared: Clear(out, plan.blank, plan.fromScratch, settings, known, modes); return;
+    case FramePlan::Start::Reset:
+      out += sequences::kResetPen;
+      out += sequences::kClearAll;
+      known = KnownTerminal{};
+      return;
+  }
+}
+
+// The frame's changed cells over `known`, row by row.
+void PlanCells(const KnownTerminal& known, const Frame& frame, const FrameRequest& request, FramePlan& plan) {
+  const Damage damage(known, frame);
+  PenAndCursor now{known.cursor, known.pen};
+  for (int row = 1; row <= kRows; ++row) {
+    if (!damage.RowDamaged(row)) continue;
+    std::optional<ScreenPos> next = request.wait;
+    for (int below = row + 1; below <= kRows; ++below)
+      if (damage.RowDamaged(below)) {
+        next = ScreenPos{below, damage.First(below)};
+        break;
+      }
+    RowPlan rowPlan = PlanRow(damage, frame, row, now, next, request.settings);
+    plan.ops.insert(plan.ops.end(), rowPlan.ops.begin(), rowPlan.ops.end());
+    plan.bytes += rowPlan.bytes;
+    now = rowPlan.after;
+  }
+}
+
+// A plan that starts as `start` says, costed on a copy of what the terminal shows.
+FramePlan Candidate(FramePlan start, const KnownTerminal& known, const Frame& frame, const FrameRequest& request) {
+  const Started started = AfterStart(start, known, request.modes, request.settings);
+  start.bytes = started.bytes;
+  PlanCells(started.known, frame, request, start);
+  return start;
+}
+
+}  // namespace
+
+Started AfterStart(const FramePlan& plan, const KnownTerminal& known, const TerminalModes& modes,
+                   const WriterSettings& settings) {
+  Started started{known, modes, 0};
+  ByteCount count;
+  Start(count, plan, settings, started.known, started.modes);
+  started.bytes = count.bytes;
+  return started;
+}
+
+FramePlan PlanFrame(const KnownTerminal& known, const Frame& frame, const FrameRequest& request) {
+  const std::optional<std::uint8_t> blank = CommonestBlank(frame);
+  if (request.fromScratch) {
+    // Whatever the terminal showed and whatever pen it had: the pen is reset and the whole
+    // terminal cleared, in the screen's commonest blank colour when it has blank cells.
+    FramePlan start;
+    start.start = blank ? FramePlan::Start::Cleared : FramePlan::Start::Reset;
+    start.blank = blank.value_or(0);
+    start.fromScratch = true;
+    return Candidate(start, KnownTerminal{}, frame, request);
+  }
+  FramePlan best = Candidate({}, known, frame, request);
+  const auto consider = [&best](FramePlan candidate) {
+    if (candidate.bytes < best.bytes) best = std::move(candidate);
+  };
+  // The terminal's own scroll pays when what it keeps saves more than it costs (a screen that is
+  // redrawn after the scroll gains nothing; every row scrolled out keeps nothing).
+  if (request.scrolls > 0 && request.scrolls < kTextWindowBottom) {
+    FramePlan scrolled;
+    scrolled.start = FramePlan::Start::Scrolled;
+    scrolled.scrolls = request.scrolls;
+    consider(Candidate(scrolled, known, frame, request));
+  }
+  if (blank) {
+    FramePlan cleared;
+    cleared.start = FramePlan::Start::Cleared;
+    cleared.blank = *blank;
+    consider(Candidate(cleared, known, frame, request));
+  }
+  return best;
+}
+
+void WriteFrame(const FramePlan& plan, const Frame& frame, const WriterSettings& settings, std::string& out,
+                KnownTerminal& known, TerminalModes& modes) {
+  Start(out, plan, settings, known, modes);
+  for (const Op& op : plan.ops) {
+    switch (op.kind) {
+      case Op::Kind::Move:
+        AppendMove(out, BestMove(known.cursor, op.to));
+        known.cursor = op.to;
+        break;
+      case Op::Kind::Pen:
+        sequences::Pen(out, settings.mode, known.pen, op.attribute);
+        known.pen = op.attribute;
+        break;
+      case Op::Kind::Glyphs: {
+        const console::Cell& cell = frame.at(op.at.row, op.at.column);
+        sequences::Glyphs(out, cell.character, op.count, op.run);
+        for (int column = op.at.column; column < op.at.column + op.count; ++column)
+          known.at(op.at.row, column) = {frame.at(op.at.row, column), true};
+        known.cursor = {op.at.row, op.at.column + op.count};
+        break;
+      }
+      case Op::Kind::Erase:
+        sequences::Erase(out, op.count);
+        for (int column = op.at.column; column < op.at.column + op.count; ++column)
+          known.at(op.at.row, column) = {console::Cell{' ', known.pen.value_or(0)}, true};
+        break;
+    }
+  }
+}
+
+bool StaysOnTheWay(const FramePlan& plan, ScreenPos from, ScreenPos wait) {
+  if (plan.start != FramePlan::Start::AsShown || !from.known() || from.row != wait.row) return false;
+  const auto shown = [](int column) { return std::min(column, kColumns); };
+  const int left = std::min(shown(from.column), wait.column);
+  const int right = std::max(shown(from.column), wait.column);
+  const auto onTheWay = [&](ScreenPos p) {
+    return p.row == wait.row && shown(p.column) >= left && shown(p.column) <= right;
+  };
+  return std::all_of(plan.ops.begin(), plan.ops.end(), [&](const Op& op) {
+    switch (op.kind) {
+      case Op::Kind::Move: return onTheWay(op.to);
+      case Op::Kind::Pen: return true;
+      case Op::Kind::Glyphs: return onTheWay(op.at) && onTheWay({op.at.row, op.at.column + op.count});
+      case Op::Kind::Erase: return onTheWay(op.at);
+    }
+    return false;
+  });
+}
+
+}  // namespace platform

@@ -1,0 +1,67 @@
+#pragma once
+// The screen on an xterm-compatible terminal: each frame is compared with the one the terminal
+// shows (screen_damage), and only what changed goes out, in the fewest bytes the frame writer
+// finds (frame_writer, row_plan), as one write. Glyphs are the UTF-8 forms of their
+// code-page-437 characters, so no cell ever sends a control byte.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "console/display.hpp"
+#include "console/frame.hpp"
+#include "platform/output/dialect.hpp"
+#include "platform/output/frame_writer.hpp"
+#include "platform/output/known_terminal.hpp"
+#include "platform/output/output_sink.hpp"
+
+namespace platform {
+
+class Renderer final : public console::Display {
+ public:
+  Renderer(OutputSink& sink, ColorMode mode, CursorStyle cursorStyle = CursorStyle::Decscusr)
+      : sink_(sink), settings_{.mode = mode}, cursorStyle_(cursorStyle) {}
+
+  void Present(const console::Frame& frame) override;
+  void NoteScroll() override;
+  // One bell goes out with the next frame, however many were asked for since the last one.
+  void Bell() override;
+
+  // The last frame again, in full, on a cleared terminal (after a resize or a stop).
+  void Repaint();
+  // The terminal's size. On one larger than the screen, clears and scrolls leave the cells
+  // outside the screen in the terminal's own colours. On one smaller than the screen, only a
+  // one-line notice of the size needed is shown until it is large enough again; then the next
+  // frame (or Repaint) draws the screen in full.
+  void SetTerminalSize(int rows, int columns);
+  // Gives the terminal back: colours, scroll region, cursor shape, the cursor shown where the
+  // last frame had it.
+  void Restore();
+  // Whether runs of one glyph may be sent with REP (CSI n b): only for a terminal that the
+  // start-up probe proved to repeat any glyph.
+  void SetRepeat(bool on) { settings_.repeat = on; }
+  // What a crash handler sends: the same, with the scroll region reset whatever it is and the
+  // cursor below the screen.
+  static std::string CrashRestoreBytes(CursorStyle cursorStyle = CursorStyle::Decscusr);
+
+ private:
+  void EmitCursor(const console::Frame& frame, std::string& out);
+  void ShowNotice(std::string& out);
+  bool tooSmall() const { return size_ && (size_->first < console::kRows || size_->second < console::kColumns); }
+
+  OutputSink& sink_;
+  WriterSettings settings_;
+  CursorStyle cursorStyle_;
+  std::optional<console::Frame> last_;
+  KnownTerminal known_;
+  TerminalModes modes_;
+  bool clearFirst_ = true;
+  int pendingScrolls_ = 0;
+  bool bellPending_ = false;
+  bool cursorVisible_ = true;  // not known at start: hide it before the first drawing
+  std::optional<console::CursorShape> shape_;
+  std::optional<std::pair<int, int>> size_;  // rows, columns; none: not known
+  bool noticeShown_ = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,43 @@
+#include "platform/output/screen_damage.hpp"
+
+#include <algorithm>
+
+namespace platform {
+
+using console::kColumns;
+using console::kRows;
+
+Damage::Damage(const KnownTerminal& known, const console::Frame& frame) {
+  for (int row = 1; row <= kRows; ++row)
+    for (int column = 1; column <= kColumns; ++column)
+      if (!known.Shows(frame, row, column)) rows_[Index(row)].set(Index(column));
+}
+
+bool Damage::empty() const {
+  return std::none_of(rows_.begin(), rows_.end(), [](const auto& row) { return row.any(); });
+}
+
+int Damage::NextFrom(int row, int column) const {
+  const auto& bits = rows_[Index(row)];
+  for (int c = std::max(column, 1); c <= kColumns; ++c)
+    if (bits.test(Index(c))) return c;
+  return 0;
+}
+
+int Damage::Last(int row) const {
+  const auto& bits = rows_[Index(row)];
+  for (int c = kColumns; c >= 1; --c)
+    if (bits.test(Index(c))) return c;
+  return 0;
+}
+
+std::optional<std::uint8_t> CommonestBlank(const console::Frame& frame) {
+  std::array<int, 128> counts{};
+  for (const console::Cell& cell : frame.cells)
+    if (IsBlank(cell) && (cell.attribute & 0x80) == 0) ++counts[cell.attribute];
+  const auto most = std::max_element(counts.begin(), counts.end());
+  if (*most == 0) return std::nullopt;
+  return static_cast<std::uint8_t>(most - counts.begin());
+}
+
+}  // namespace platform

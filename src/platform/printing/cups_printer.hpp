@@ -1,0 +1,89 @@
+#pragma once
+// The default printer of the printing system (CUPS): the destination that LPDEST, PRINTER,
+// lpoptions or the server names. CUPS prints a job only once it is complete, so the bytes of a
+// list are kept here and submitted as one job when the list ends (EndJob, or Close). Nothing
+// is held open while the user types: each step (finding the printer, checking it when a list
+// starts, submitting the list) connects, waits at most its patience, and disconnects.
+//
+// What the job carries follows the destination, as lp would send it: a raw queue gets the
+// code-page-437 bytes unchanged; every other queue gets UTF-8 text that CUPS renders, at a
+// pitch that fits 80 characters on A4 and Letter.
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "console/printer_device.hpp"
+#include "platform/printing/cups_exchange.hpp"
+#include "platform/printing/cups_library.hpp"
+
+namespace platform {
+
+class CupsPrinter final : public console::PrinterDevice {
+ public:
+  static constexpr std::string_view kDefaultJobName = "TALLYCRAFTWORK";
+  // How long each step waits for the printing system.
+  static constexpr std::chrono::milliseconds kPatience{10'000};
+  // How long the list in progress is still tried when the program ends by a signal.
+  static constexpr std::chrono::milliseconds kLastChance{400};
+
+  struct Settings {
+    const char* library = CupsLibrary::kName;
+    std::chrono::milliseconds patience = kPatience;
+    // A termination signal waiting to be handled, or 0: a wait for the printing system is then
+    // given up, and the program ends by that signal.
+    PendingSignal pendingSignal{};
+  };
+
+  CupsPrinter();
+  explicit CupsPrinter(Settings settings);
+  ~CupsPrinter() override;
+  CupsPrinter(const CupsPrinter&) = delete;
+  CupsPrinter& operator=(const CupsPrinter&) = delete;
+
+  std::optional<console::PrinterFailure> Open() override;
+  std::optional<console::PrinterFailure> Write(std::uint8_t byte) override;
+  std::optional<console::PrinterFailure> EndJob() override;
+  void NameJob(std::string_view name) override;
+  void Close() override;
+  void Hasten() override { endingBySignal_ = true; }
+
+  // The destination chosen by Open; empty before.
+  const std::string& destination() const { return destination_; }
+  // Whether it takes the bytes as they are (as of its last check).
+  bool raw() const;
+
+ private:
+  struct DestFree {
+    const CupsLibrary* cups;
+    void operator()(cups_dest_t* dest) const { cups->cupsFreeDests(1, dest); }
+  };
+  using Dest = std::unique_ptr<cups_dest_t, DestFree>;
+
+  // Looks the destination up again: its state as it is now.
+  std::optional<console::PrinterFailure> CheckQueue();
+  std::optional<console::PrinterFailure> FailureOfDest() const;
+  // Submits `list` as one job; a failure, or the signal a wait was given up for.
+  struct Submission {
+    std::optional<console::PrinterFailure> failure;
+    int signal = 0;
+  };
+  Submission Submit(const std::string& list, std::chrono::milliseconds patience, bool heedSignals) const;
+  std::string_view Option(const char* name) const;
+  // Ends the program as the signal does (a wait for the printing system was given up for it).
+  [[noreturn]] void StopForSignal(int signal);
+
+  Settings settings_;
+  std::unique_ptr<const CupsLibrary> cups_;
+  Dest dest_{nullptr, DestFree{nullptr}};
+  std::string destination_;
+  bool destFresh_ = false;    // dest_ was looked up for the list about to start
+  bool listStarted_ = false;  // the queue was checked for the list in progress
+  std::string list_;          // the bytes of the list in progress
+  std::string jobName_{kDefaultJobName};
+  bool endingBySignal_ = false;
+};
+
+}  // namespace platform

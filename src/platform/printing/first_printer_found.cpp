@@ -1,0 +1,57 @@
+#include "platform/printing/first_printer_found.hpp"
+
+#include <filesystem>
+
+#include "platform/printing/character_printer.hpp"
+#include "platform/printing/cups_printer.hpp"
+
+namespace platform {
+
+using console::PrinterFailure;
+
+std::vector<std::string> FirstPrinterFound::DefaultDevicePaths() { return {"/dev/lp0", "/dev/usb/lp0"}; }
+
+FirstPrinterFound::FirstPrinterFound(std::vector<std::string> devicePaths, PendingSignal pendingSignal)
+    : devicePaths_(std::move(devicePaths)), pendingSignal_(std::move(pendingSignal)) {}
+
+FirstPrinterFound::~FirstPrinterFound() { Close(); }
+
+std::optional<PrinterFailure> FirstPrinterFound::Open() {
+  if (!chosen_) {
+    for (const std::string& path : devicePaths_) {
+      std::error_code error;
+      if (std::filesystem::exists(path, error)) {
+        chosen_ = std::make_unique<CharacterPrinter>(path);
+        break;
+      }
+    }
+    if (!chosen_) chosen_ = std::make_unique<CupsPrinter>(CupsPrinter::Settings{.pendingSignal = pendingSignal_});
+    if (jobName_) chosen_->NameJob(*jobName_);
+  }
+  return chosen_->Open();
+}
+
+std::optional<PrinterFailure> FirstPrinterFound::Write(std::uint8_t byte) {
+  if (!chosen_) return PrinterFailure::DeviceUnavailable;
+  return chosen_->Write(byte);
+}
+
+std::optional<PrinterFailure> FirstPrinterFound::EndJob() {
+  if (!chosen_) return std::nullopt;
+  return chosen_->EndJob();
+}
+
+void FirstPrinterFound::NameJob(std::string_view name) {
+  jobName_ = std::string(name);
+  if (chosen_) chosen_->NameJob(name);
+}
+
+void FirstPrinterFound::Hasten() {
+  if (chosen_) chosen_->Hasten();
+}
+
+void FirstPrinterFound::Close() {
+  if (chosen_) chosen_->Close();
+}
+
+}  // namespace platform

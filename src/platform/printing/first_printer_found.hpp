@@ -1,0 +1,42 @@
+#pragma once
+// "LPT1" on Linux: the first printer that exists when the first byte goes out, a parallel
+// port, then a USB printer, then the default printer of CUPS. None of them is "Device
+// unavailable".
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/printer_device.hpp"
+#include "platform/pending_signal.hpp"
+
+namespace platform {
+
+class FirstPrinterFound final : public console::PrinterDevice {
+ public:
+  static std::vector<std::string> DefaultDevicePaths();
+
+  // The character devices are tried in order before CUPS. `pendingSignal` tells the CUPS
+  // printer of a termination signal while it waits for the printing system.
+  explicit FirstPrinterFound(std::vector<std::string> devicePaths = DefaultDevicePaths(), PendingSignal pendingSignal = {});
+  ~FirstPrinterFound() override;
+
+  std::optional<console::PrinterFailure> Open() override;
+  std::optional<console::PrinterFailure> Write(std::uint8_t byte) override;
+  std::optional<console::PrinterFailure> EndJob() override;
+  void NameJob(std::string_view name) override;
+  void Close() override;
+  void Hasten() override;
+
+  // The printer that Open chose; null before.
+  const console::PrinterDevice* chosen() const { return chosen_.get(); }
+
+ private:
+  std::vector<std::string> devicePaths_;
+  PendingSignal pendingSignal_;
+  std::optional<std::string> jobName_;
+  std::unique_ptr<console::PrinterDevice> chosen_;
+};
+
+}  // namespace platform

@@ -1,0 +1,209 @@
+#include "platform/session/terminal_session.hpp"
+
+#include "platform/output/control_sequences.hpp"
+
+#include <csignal>
+
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+namespace {
+
+bool SameTerminal(int a, int b) {
+  struct stat sa {};
+  struct stat sb {};
+  return ::fstat(a, &sa) == 0 && ::fstat(b, &sb) == 0 && S_ISCHR(sa.st_mode) && sa.st_rdev == sb.st_rdev;
+}
+
+}  // namespace
+
+TerminalSession::TerminalSession(SignalEvents& signals, int inputFd, int outputFd, ColorMode mode,
+                                 CursorStyle cursorStyle)
+    : signals_(signals),
+      input_(inputFd),
+      output_fd_(outputFd),
+      inputIsTerminal_(::isatty(inputFd) != 0),
+      outputIsTerminal_(::isatty(outputFd) != 0),
+      cursorStyle_(cursorStyle),
+      output_(outputFd, signals.urgentFd()),
+      renderer_(output_, mode, cursorStyle) {
+  if (inputIsTerminal_ && !(outputIsTerminal_ && SameTerminal(inputFd, outputFd)))
+    keyboardOutput_.emplace(inputFd, signals.urgentFd());
+}
+
+TerminalSession::~TerminalSession() { End(); }
+
+int TerminalSession::rawFd() const {
+  // The keyboard's terminal, else the screen's (no echo, no output processing).
+  return inputIsTerminal_ ? input_ : outputIsTerminal_ ? output_fd_ : -1;
+}
+
+std::uint8_t TerminalSession::EraseByte() const { return raw_ ? raw_->EraseByte() : 127; }
+
+SessionStart TerminalSession::Begin() {
+  SessionStart start;
+  const int fd = rawFd();
+  if (fd >= 0) {
+    // Started in the background: stopped, as by the terminal, until the shell brings it back.
+    while (!InForeground(fd) && SignalEvents::StopByDefault(SIGTTOU)) {
+    }
+    raw_.emplace(fd);
+    ArmCrash();
+  }
+  if (outputIsTerminal_) {
+    TerminalSize size = SizeOf(output_fd_).value_or(TerminalSize{kMinimumColumns, kMinimumRows});
+    if (!LargeEnough(size)) {
+      // Raw mode already: whatever the terminal answers is neither echoed nor left for the shell.
+      output_.Write(GrowRequest(size));
+      auto deadline = Clock::now() + kGrowWait;
+      while (!LargeEnough(size) && start.signal == 0) {
+        const int left = MillisecondsUntil(deadline);
+        if (left == 0) break;
+        pollfd ready{signals_.fd(), POLLIN, 0};
+        ::poll(&ready, 1, left);
+        while (const auto signal = signals_.Next()) {
+          switch (KindOf(*signal)) {
+            case SignalKind::Resize: size = SizeOf(output_fd_).value_or(size); break;
+            case SignalKind::Interrupt:
+            case SignalKind::Terminate: start.signal = *signal; break;
+            case SignalKind::Stop:
+              GiveBack();
+              SignalEvents::StopByDefault(*signal);
+              Take();
+              size = SizeOf(output_fd_).value_or(size);
+              deadline = Clock::now() + kGrowWait;
+              break;
+            case SignalKind::Continue:
+            case SignalKind::Other: break;
+          }
+        }
+      }
+      if (start.signal == 0 && !LargeEnough(size)) {
+        if (fd >= 0) ::tcflush(fd, TCIFLUSH);
+        start.refusal = SizeProblem(size);
+      }
+      if (start.signal != 0 || start.refusal) {
+        // The program never started: only the modes are put back.
+        if (raw_) raw_->Restore();
+        DisarmCrashRestore();
+        ended_ = true;
+        return start;
+      }
+    }
+    renderer_.SetTerminalSize(size.rows, size.columns);
+  }
+  taken_ = true;
+  return start;
+}
+
+void TerminalSession::TakeKeyboard() {
+  keyboardTaken_ = true;
+  WriteKeyboardModes();
+  ArmCrash();
+}
+
+void TerminalSession::UseKeyboardProtocol() {
+  if (protocolWanted_) return;
+  protocolWanted_ = true;
+  if (!taken_ || !keyboardTaken_ || !inputIsTerminal_) return;  // pushed when the keyboard is taken
+  keyboardOutput().Write(sequences::kPushKeyboardProtocol);
+  protocolPushed_ = true;
+  ArmCrash();
+}
+
+void TerminalSession::WriteKeyboardModes() {
+  if (!inputIsTerminal_ || !keyboardTaken_) return;
+  std::string bytes{sequences::kKeyboardModes};
+  if (protocolWanted_ && !protocolPushed_) {
+    bytes += sequences::kPushKeyboardProtocol;
+    protocolPushed_ = true;
+  }
+  keyboardOutput().Write(bytes);
+}
+
+void TerminalSession::SendToKeyboard(std::string_view bytes) { keyboardOutput().Write(bytes); }
+
+std::string TerminalSession::KeyboardRestoreBytes() const {
+  return protocolPushed_ ? std::string(sequences::kPopKeyboardProtocol) : std::string();
+}
+
+void TerminalSession::ArmCrash() const {
+  const std::string screenBytes = Renderer::CrashRestoreBytes(cursorStyle_);
+  const std::string keyboardBytes = KeyboardRestoreBytes();
+  ArmCrashRestore(CrashRestore{
+      .outputFd = output_.fd(),
+      .restoreBytes = screenBytes,
+      .keyboardFd = keyboardOutput_ ? keyboardOutput_->fd() : -1,
+      .keyboardBytes = keyboardBytes,
+      .terminalFd = raw_ && raw_->active() ? raw_->fd() : -1,
+      .saved = raw_ ? raw_->saved().value_or(termios{}) : termios{},
+  });
+}
+
+void TerminalSession::GiveBack() {
+  const auto limit = ending_ ? kEndingWait : kGiveBackWait;
+  output_.SetWaitLimit(limit);
+  if (keyboardOutput_) keyboardOutput_->SetWaitLimit(limit);
+  if (taken_) renderer_.Restore();
+  if (const std::string bytes = KeyboardRestoreBytes(); !bytes.empty()) keyboardOutput().Write(bytes);
+  protocolPushed_ = false;
+  if (raw_) raw_->Restore();
+  DisarmCrashRestore();
+  taken_ = false;
+  const std::optional<std::chrono::milliseconds> after = ending_ ? std::optional(kEndingWait) : std::nullopt;
+  output_.SetWaitLimit(after);
+  if (keyboardOutput_) keyboardOutput_->SetWaitLimit(after);
+}
+
+void TerminalSession::Take() {
+  if (raw_) {
+    // Continued in the background (the shell's bg): stopped again until it is in front.
+    while (!InForeground(raw_->fd())) {
+      if (taken_) GiveBack();
+      if (!SignalEvents::StopByDefault(SIGTTOU)) break;
+    }
+    raw_->Reenter();
+  }
+  WriteKeyboardModes();
+  taken_ = true;
+  ArmCrash();
+}
+
+void TerminalSession::Resized() {
+  if (outputIsTerminal_) {
+    if (const auto size = SizeOf(output_fd_)) renderer_.SetTerminalSize(size->rows, size->columns);
+  }
+  renderer_.Repaint();
+}
+
+bool TerminalSession::Stop(int signal) {
+  const bool shown = taken_;
+  GiveBack();
+  // Before a stop the cursor goes below the screen, so the shell writes under it.
+  if (shown && outputIsTerminal_) output_.Write(sequences::kBelowTheScreen);
+  const bool stopped = SignalEvents::StopByDefault(signal);
+  Take();
+  Resized();
+  return stopped;
+}
+
+void TerminalSession::Continued() {
+  Take();
+  Resized();
+}
+
+void TerminalSession::Ending() {
+  ending_ = true;
+  output_.SetWaitLimit(kEndingWait);
+  if (keyboardOutput_) keyboardOutput_->SetWaitLimit(kEndingWait);
+}
+
+void TerminalSession::End() {
+  if (ended_) return;
+  ended_ = true;
+  GiveBack();
+}
+
+}  // namespace platform
