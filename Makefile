@@ -29,7 +29,7 @@ TEST_LIBRARY_PACKAGES = libgtest-dev libvterm-dev
 PACKAGE_PACKAGES = $(BUILD_PACKAGES) debhelper dpkg-dev
 TEST_PACKAGES = $(PACKAGE_PACKAGES) $(TEST_LIBRARY_PACKAGES) cups cups-client cups-bsd cups-daemon \
   cups-filters cups-ipp-utils poppler-utils ghostscript dbus-daemon fonts-dejavu-core zlib1g-dev \
-  man-db mandoc locales valgrind lintian devscripts ncurses-term
+  man-db mandoc locales valgrind lintian devscripts ncurses-term autopkgtest
 FUZZ_PACKAGES = $(BUILD_PACKAGES) $(TEST_LIBRARY_PACKAGES) clang libclang-rt-14-dev
 # Building for another processor: its compiler, and the libraries of its architecture.
 CROSS_LIBRARIES = libgtest-dev libcups2-dev libvterm-dev libncurses-dev zlib1g-dev
