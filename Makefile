@@ -26,7 +26,7 @@ export JOBS
 # What building and running the program needs; the tests and the package need more.
 BUILD_PACKAGES = cmake g++ make pkgconf libcups2-dev libncurses-dev
 TEST_LIBRARY_PACKAGES = libgtest-dev libvterm-dev
-PACKAGE_PACKAGES = $(BUILD_PACKAGES) debhelper dpkg-dev
+PACKAGE_PACKAGES = $(BUILD_PACKAGES) build-essential debhelper dpkg-dev
 TEST_PACKAGES = $(PACKAGE_PACKAGES) $(TEST_LIBRARY_PACKAGES) cups cups-client cups-bsd cups-daemon \
   cups-filters cups-ipp-utils poppler-utils ghostscript dbus-daemon fonts-dejavu-core zlib1g-dev \
   man-db mandoc locales valgrind lintian devscripts ncurses-term autopkgtest
