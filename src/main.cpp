@@ -89,7 +89,9 @@ std::optional<int> HandleArguments(int argc, char** argv) {
     std::printf("tallycraftwork %s\n", TALLY_VERSION);
     return 0;
   }
-  std::fprintf(stderr, "tallycraftwork: unknown argument '%s'\n%s", argv[1], kUsage);
+  // Neither option takes anything after it: after one, the next argument is the wrong one.
+  const bool option = argument == "--help" || argument == "--version";
+  std::fprintf(stderr, "tallycraftwork: unknown argument '%s'\n%s", option ? argv[2] : argv[1], kUsage);
   return 2;
 }
 
