@@ -45,14 +45,7 @@ RunEnd Run(platform::SignalEvents& signals) {
                                   .keyStrings = session.inputIsTerminal()
                                                     ? platform::TerminfoKeyStrings(std::getenv("TERM"))
                                                     : std::vector<platform::KeyString>{}},
-                              {.send = [&session](std::string_view bytes) { session.SendToKeyboard(bytes); },
-                               .repaint = [&session] { session.Resized(); },
-                               .resume = [&session] { session.Continued(); },
-                               .stop = [&session](int signal) { return session.Stop(signal); },
-                               .ending = [&session] { session.Ending(); },
-                               .screenLost = [&session] { return session.outputError() != 0; },
-                               .keyboardProtocol = [&session] { session.UseKeyboardProtocol(); },
-                               .repeatProven = [&session] { session.renderer().SetRepeat(true); }});
+                              session);
   session.TakeKeyboard();
   keys.Start(session.keyboardIsScreen());
 

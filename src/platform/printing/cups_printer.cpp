@@ -1,6 +1,5 @@
 #include "platform/printing/cups_printer.hpp"
 
-#include "console/program_stop.hpp"
 #include "platform/printing/printed_text.hpp"
 #include "platform/printing/queue_state.hpp"
 
@@ -34,7 +33,10 @@ std::optional<PrinterFailure> CupsPrinter::Open() {
   if (!cups_) return PrinterFailure::DeviceUnavailable;
   CupsExchange exchange(*cups_, settings_.patience, settings_.pendingSignal);
   cups_dest_t* dest = exchange.Connect() ? cups_->cupsGetNamedDest(exchange.http(), nullptr, nullptr) : nullptr;
-  if (exchange.gaveUp() == GaveUp::ForSignal) StopForSignal(exchange.signal());
+  if (exchange.gaveUp() == GaveUp::ForSignal) {
+    if (dest != nullptr) cups_->cupsFreeDests(1, dest);
+    return StopForSignal(exchange.signal());
+  }
   if (dest == nullptr) {
     return exchange.gaveUp() == GaveUp::AtDeadline ? PrinterFailure::DeviceTimeout : PrinterFailure::DeviceUnavailable;
   }
@@ -60,7 +62,7 @@ std::optional<PrinterFailure> CupsPrinter::EndJob() {
   listStarted_ = false;
   if (list_.empty()) return std::nullopt;
   const Submission submission = Submit(list_, settings_.patience, true);
-  if (submission.signal != 0) StopForSignal(submission.signal);  // Close tries the list once more
+  if (submission.signal != 0) return StopForSignal(submission.signal);  // Close tries the list once more
   list_.clear();
   return submission.failure;
 }
@@ -84,7 +86,10 @@ std::optional<PrinterFailure> CupsPrinter::CheckQueue() {
     CupsExchange exchange(*cups_, settings_.patience, settings_.pendingSignal);
     cups_dest_t* dest = exchange.Connect() ? cups_->cupsGetNamedDest(exchange.http(), dest_->name, dest_->instance)
                                            : nullptr;
-    if (exchange.gaveUp() == GaveUp::ForSignal) StopForSignal(exchange.signal());
+    if (exchange.gaveUp() == GaveUp::ForSignal) {
+      if (dest != nullptr) cups_->cupsFreeDests(1, dest);
+      return StopForSignal(exchange.signal());
+    }
     if (exchange.gaveUp() == GaveUp::AtDeadline) {
       if (dest != nullptr) cups_->cupsFreeDests(1, dest);
       return PrinterFailure::DeviceTimeout;
@@ -149,9 +154,10 @@ CupsPrinter::Submission CupsPrinter::Submit(const std::string& list, std::chrono
   return outcome(sent);
 }
 
-void CupsPrinter::StopForSignal(int signal) {
+PrinterFailure CupsPrinter::StopForSignal(int signal) {
   endingBySignal_ = true;
-  throw console::ProgramStop::ForSignal(signal);
+  stopSignal_ = signal;
+  return PrinterFailure::Stopped;
 }
 
 }  // namespace platform

@@ -49,6 +49,7 @@ class CupsPrinter final : public console::PrinterDevice {
   void NameJob(std::string_view name) override;
   void Close() override;
   void Hasten() override { endingBySignal_ = true; }
+  int stopSignal() const override { return stopSignal_; }
 
   // The destination chosen by Open; empty before.
   const std::string& destination() const { return destination_; }
@@ -72,8 +73,8 @@ class CupsPrinter final : public console::PrinterDevice {
   };
   Submission Submit(const std::string& list, std::chrono::milliseconds patience, bool heedSignals) const;
   std::string_view Option(const char* name) const;
-  // Ends the program as the signal does (a wait for the printing system was given up for it).
-  [[noreturn]] void StopForSignal(int signal);
+  // A wait for the printing system was given up for `signal`: the program ends by it.
+  console::PrinterFailure StopForSignal(int signal);
 
   Settings settings_;
   std::unique_ptr<const CupsLibrary> cups_;
@@ -84,6 +85,7 @@ class CupsPrinter final : public console::PrinterDevice {
   std::string list_;          // the bytes of the list in progress
   std::string jobName_{kDefaultJobName};
   bool endingBySignal_ = false;
+  int stopSignal_ = 0;
 };
 
 }  // namespace platform

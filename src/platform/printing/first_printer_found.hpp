@@ -28,6 +28,7 @@ class FirstPrinterFound final : public console::PrinterDevice {
   void NameJob(std::string_view name) override;
   void Close() override;
   void Hasten() override;
+  int stopSignal() const override { return chosen_ ? chosen_->stopSignal() : 0; }
 
   // The printer that Open chose; null before.
   const console::PrinterDevice* chosen() const { return chosen_.get(); }

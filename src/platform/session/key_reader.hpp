@@ -5,7 +5,6 @@
 // arriving without a pause (a paste, endless redirected input), the queue looks empty at least
 // every kFramePace, so the reader shows the screen as it does before every wait.
 #include <deque>
-#include <functional>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -14,6 +13,7 @@
 #include "console/key_source.hpp"
 #include "platform/input/key_decoder.hpp"
 #include "platform/session/signals.hpp"
+#include "platform/session/terminal_events.hpp"
 
 namespace platform {
 
@@ -24,23 +24,9 @@ struct CursorPlace {
 
 class KeyReader final : public console::KeySource {
  public:
-  struct Hooks {
-    std::function<void(std::string_view)> send;  // bytes to the terminal: the start-up queries
-    std::function<void()> repaint;   // the terminal was resized
-    std::function<void()> resume;    // the program continues after a stop
-    // A stop signal: give the terminal back, stop, take it again; whether the program stopped.
-    std::function<bool(int)> stop;
-    std::function<void()> ending;    // a termination signal arrived: the program ends next
-    std::function<bool()> screenLost;  // whether the screen can no longer be written
-    // The start-up queries' answers: the terminal has the kitty keyboard protocol (to be
-    // pushed), and it repeats any glyph for REP (the probe came back right, in time).
-    std::function<void()> keyboardProtocol;
-    std::function<void()> repeatProven;
-  };
-
   // `inputIsTerminal`: the input is the terminal itself, which is asked about its keyboard
   // protocol and where its cursor stands.
-  KeyReader(int inputFd, bool inputIsTerminal, SignalEvents& signals, DecoderSettings settings, Hooks hooks);
+  KeyReader(int inputFd, bool inputIsTerminal, SignalEvents& signals, DecoderSettings settings, TerminalEvents& session);
   ~KeyReader() override = default;
   KeyReader(const KeyReader&) = delete;
   KeyReader& operator=(const KeyReader&) = delete;
@@ -48,7 +34,7 @@ class KeyReader final : public console::KeySource {
   // Asks the terminal whether it has the kitty keyboard protocol and, when it is also the
   // screen (`keyboardIsScreen`), whether it repeats a glyph for REP. Nothing waits for the
   // answers: the first frame goes out at once, and the answers are taken with the keys as they
-  // come (the hooks); a REP probe answered later than kAnswerTime counts for nothing.
+  // come (told to the session); a REP probe answered later than kAnswerTime counts for nothing.
   void Start(bool keyboardIsScreen);
 
   console::Key WaitKey() override;
@@ -72,7 +58,7 @@ class KeyReader final : public console::KeySource {
   int input_;
   bool inputIsTerminal_;
   SignalEvents& signals_;
-  Hooks hooks_;
+  TerminalEvents& session_;
   KeyDecoder decoder_;
   std::vector<DecodedEvent> events_;
   std::deque<console::Key> keys_;

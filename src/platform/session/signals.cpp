@@ -167,6 +167,19 @@ std::optional<int> SignalEvents::Next() {
   }
 }
 
+void SignalEvents::Dispatch(SignalActions& actions) {
+  while (const auto signal = Next()) {
+    switch (KindOf(*signal)) {
+      case SignalKind::Interrupt: actions.Interrupt(); break;
+      case SignalKind::Terminate: actions.Terminate(*signal); break;
+      case SignalKind::Stop: actions.Stop(*signal); break;
+      case SignalKind::Resize: actions.Resize(); break;
+      case SignalKind::Continue: actions.Continue(); break;
+      case SignalKind::Other: break;
+    }
+  }
+}
+
 int SignalEvents::PendingTermination() const {
   sigset_t pending;
   sigemptyset(&pending);

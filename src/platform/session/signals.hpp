@@ -25,6 +25,19 @@ enum class SignalKind : unsigned char {
 
 SignalKind KindOf(int signal);
 
+// What each kind of signal makes a wait do: the one place where waiting signals are taken apart.
+class SignalActions {
+ public:
+  virtual void Interrupt() = 0;
+  virtual void Terminate(int signal) = 0;
+  virtual void Stop(int signal) = 0;
+  virtual void Resize() = 0;
+  virtual void Continue() = 0;
+
+ protected:
+  ~SignalActions() = default;
+};
+
 class SignalEvents {
  public:
   // Blocks the handled signals and opens the descriptors they are read from.
@@ -41,6 +54,8 @@ class SignalEvents {
   // The next waiting signal, if any; never waits. A SIGPIPE or SIGXFSZ that the program's own
   // write raised is skipped: that write has met its error and reports it.
   std::optional<int> Next();
+  // Takes every waiting signal, in order, to what its kind asks of `actions`.
+  void Dispatch(SignalActions& actions);
   // A termination signal that has arrived and not been read yet, without taking it: long
   // waits outside the key wait (the printing system) look here to give up in time. 0 when
   // there is none.

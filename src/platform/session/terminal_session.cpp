@@ -63,22 +63,26 @@ SessionStart TerminalSession::Begin() {
         if (left == 0) break;
         pollfd ready{signals_.fd(), POLLIN, 0};
         ::poll(&ready, 1, left);
-        while (const auto signal = signals_.Next()) {
-          switch (KindOf(*signal)) {
-            case SignalKind::Resize: size = SizeOf(output_fd_).value_or(size); break;
-            case SignalKind::Interrupt:
-            case SignalKind::Terminate: start.signal = *signal; break;
-            case SignalKind::Stop:
-              GiveBack();
-              SignalEvents::StopByDefault(*signal);
-              Take();
-              size = SizeOf(output_fd_).value_or(size);
-              deadline = Clock::now() + kGrowWait;
-              break;
-            case SignalKind::Continue:
-            case SignalKind::Other: break;
+        struct Actions final : SignalActions {
+          TerminalSession& session;
+          TerminalSize& size;
+          SessionStart& start;
+          Clock::time_point& deadline;
+          Actions(TerminalSession& s, TerminalSize& z, SessionStart& t, Clock::time_point& d)
+              : session(s), size(z), start(t), deadline(d) {}
+          void Interrupt() override { Terminate(SIGINT); }
+          void Terminate(int signal) override { start.signal = signal; }
+          void Stop(int signal) override {
+            session.GiveBack();
+            SignalEvents::StopByDefault(signal);
+            session.Take();
+            size = SizeOf(session.output_fd_).value_or(size);
+            deadline = Clock::now() + kGrowWait;
           }
-        }
+          void Resize() override { size = SizeOf(session.output_fd_).value_or(size); }
+          void Continue() override {}
+        } actions(*this, size, start, deadline);
+        signals_.Dispatch(actions);
       }
       if (start.signal == 0 && !LargeEnough(size)) {
         if (fd >= 0) ::tcflush(fd, TCIFLUSH);

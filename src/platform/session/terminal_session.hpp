@@ -14,6 +14,7 @@
 #include "platform/output/renderer.hpp"
 #include "platform/session/signals.hpp"
 #include "platform/session/raw_mode.hpp"
+#include "platform/session/terminal_events.hpp"
 #include "platform/session/terminal_size.hpp"
 #include "platform/output/terminal_writer.hpp"
 
@@ -27,7 +28,7 @@ struct SessionStart {
   int signal = 0;
 };
 
-class TerminalSession {
+class TerminalSession final : public TerminalEvents {
  public:
   // How long a terminal that is too small gets to grow when asked.
   static constexpr std::chrono::milliseconds kGrowWait{300};
@@ -47,7 +48,9 @@ class TerminalSession {
   // The keyboard's modes: cursor keys normal, keypad numeric.
   void TakeKeyboard();
   // The terminal has the keyboard protocol: it is pushed, now and after every stop.
-  void UseKeyboardProtocol();
+  void UseKeyboardProtocol() override;
+  // The terminal repeats a glyph for REP: the renderer uses it.
+  void RepeatProven() override { renderer_.SetRepeat(true); }
 
   Renderer& renderer() { return renderer_; }
   bool inputIsTerminal() const { return inputIsTerminal_; }
@@ -58,22 +61,23 @@ class TerminalSession {
   std::uint8_t EraseByte() const;
 
   // The terminal has a new size: the screen is repainted.
-  void Resized();
+  void Resized() override;
   // A stop signal: the terminal is given back and the program stopped by the signal; once it is
   // continued in the foreground, it takes the terminal again and repaints. Whether it stopped.
-  bool Stop(int signal);
+  bool Stop(int signal) override;
   // Continued without a stop of its own (SIGSTOP from outside): raw mode, the keyboard's modes
   // and the screen again.
-  void Continued();
+  void Continued() override;
   // A termination signal arrived: no write waits long for the terminal any more.
-  void Ending();
+  void Ending() override;
   // The error that made the screen unwritable; 0 while it can be written.
   int outputError() const { return output_.error(); }
+  bool ScreenLost() const override { return outputError() != 0; }
   // Gives the terminal back; idempotent.
   void End();
 
   // Bytes to the keyboard's terminal (its queries), written as the screen is.
-  void SendToKeyboard(std::string_view bytes);
+  void SendToKeyboard(std::string_view bytes) override;
 
   // The bytes that give the keyboard back: the keyboard protocol popped when it is pushed.
   std::string KeyboardRestoreBytes() const;
