@@ -11,7 +11,11 @@
 
 #include "console/console.hpp"
 #include "console/program_end.hpp"
+#include "platform/printing/cups_printer.hpp"
 #include "platform/printing/first_printer_found.hpp"
+#include "platform/printing/kept_list_folder.hpp"
+#include "platform/printing/left_lists.hpp"
+#include "platform/printing/printing_report.hpp"
 #include "platform/session/signals.hpp"
 #include "platform/session/standard_streams.hpp"
 #include "platform/session/key_reader.hpp"
@@ -30,7 +34,7 @@ struct RunEnd {
   int screenError = 0;                 // the screen could not be written: why
 };
 
-RunEnd Run(platform::SignalEvents& signals) {
+RunEnd Run(platform::SignalEvents& signals, platform::KeptListFolder& keptLists) {
   platform::TerminalSession session(signals, STDIN_FILENO, STDOUT_FILENO,
                                     platform::ColorModeFor(std::getenv("COLORTERM")),
                                     platform::CursorStyleFor(std::getenv("TERM")));
@@ -50,7 +54,7 @@ RunEnd Run(platform::SignalEvents& signals) {
   keys.Start(session.keyboardIsScreen());
 
   platform::FirstPrinterFound printer(platform::FirstPrinterFound::DefaultDevicePaths(),
-                                [&signals] { return signals.PendingTermination(); });
+                                [&signals] { return signals.PendingTermination(); }, &keptLists);
   // The screen starts at the top left: the title's first operation clears it, so where the
   // terminal's cursor stood changes nothing, and the first frame need not wait to know it.
   const console::ConsoleOptions options{.keyPromptWanted = session.inputIsTerminal() && session.outputIsTerminal()};
@@ -90,8 +94,19 @@ int main(int argc, char** argv) {
     std::fputs("tallycraftwork: standard output is closed, so there is no screen to show\n", stderr);
     return kCannotRun;
   }
+  platform::PrintingReport printing;
+  platform::KeptListFolder keptLists(
+      platform::KeptListFolder::DefaultPath(std::getenv("XDG_STATE_HOME"), std::getenv("HOME")), printing);
   platform::SignalEvents signals;
-  const RunEnd end = Run(signals);
+  // Lists that earlier runs left on disk go out beside the program, not before its first frame.
+  platform::LeftListSender leftLists(keptLists, {.pendingSignal = [&signals] { return signals.PendingTermination(); }});
+  const RunEnd end = Run(signals, keptLists);
+  if (end.outcome.signal != 0) {
+    leftLists.Abandon(platform::CupsPrinter::kLastChance);
+  } else {
+    leftLists.Finish();
+  }
+  if (const std::string line = printing.Line(); !line.empty()) std::fprintf(stderr, "%s\n", line.c_str());
   if (end.refusal) std::fprintf(stderr, "%s\n", end.refusal->c_str());
   if (end.outcome.screenLost)
     std::fprintf(stderr, "tallycraftwork: the screen (standard output) cannot be written: %s\n",

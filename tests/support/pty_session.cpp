@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <cstdlib>
 #include <array>
 #include <cerrno>
 #include <csignal>
@@ -221,6 +224,18 @@ PtySession::PtySession(PtyOptions options)
   // The options' entries come first, so that one of them (a TERM) wins over the default.
   std::vector<std::string> environment = options.environment;
   environment.insert(environment.end(), {"TERM=xterm-256color", "PATH=/usr/bin:/bin"});
+  // A state folder of its own, so that no session keeps its lists where another finds them.
+  const bool stateGiven = std::any_of(environment.begin(), environment.end(), [](const std::string& e) {
+    return e.starts_with("XDG_STATE_HOME=") || e.starts_with("HOME=");
+  });
+  if (!stateGiven) {
+    const std::filesystem::path base = std::filesystem::path(TALLY_BUILD_DIR) / "session-state";
+    std::filesystem::create_directories(base);
+    std::string dir = (base / "XXXXXX").string();
+    if (::mkdtemp(dir.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    privateState_ = dir;
+    environment.push_back("XDG_STATE_HOME=" + dir);
+  }
   std::vector<char*> envp;
   for (std::string& e : environment) envp.push_back(e.data());
   envp.push_back(nullptr);
@@ -273,6 +288,8 @@ PtySession::~PtySession() {
   } else if (pid_ > 0 && !status_) {
     ::waitpid(pid_, nullptr, 0);
   }
+  std::error_code ignored;
+  if (!privateState_.empty()) std::filesystem::remove_all(privateState_, ignored);
 }
 
 void PtySession::Send(std::string_view bytes) { WriteAll(input_ ? input_.get() : master_.get(), bytes); }

@@ -32,7 +32,8 @@ bool CupsLibrary::Bind() {
          TALLY_FIND(cupsFreeDests) && TALLY_FIND(cupsGetOption) && TALLY_FIND(cupsAddOption) &&
          TALLY_FIND(cupsFreeOptions) && TALLY_FIND(cupsCopyDestInfo) && TALLY_FIND(cupsFreeDestInfo) &&
          TALLY_FIND(cupsCreateDestJob) && TALLY_FIND(cupsStartDestDocument) && TALLY_FIND(cupsWriteRequestData) &&
-         TALLY_FIND(cupsFinishDestDocument) && TALLY_FIND(cupsCancelDestJob);
+         TALLY_FIND(cupsFinishDestDocument) && TALLY_FIND(cupsCancelDestJob) &&
+         TALLY_FIND(cupsGetDestMediaDefault) && TALLY_FIND(cupsGetJobs2) && TALLY_FIND(cupsFreeJobs);
 #undef TALLY_FIND
 }
 

@@ -41,6 +41,9 @@ class CupsLibrary {
   decltype(&::cupsWriteRequestData) cupsWriteRequestData = nullptr;
   decltype(&::cupsFinishDestDocument) cupsFinishDestDocument = nullptr;
   decltype(&::cupsCancelDestJob) cupsCancelDestJob = nullptr;
+  decltype(&::cupsGetDestMediaDefault) cupsGetDestMediaDefault = nullptr;
+  decltype(&::cupsGetJobs2) cupsGetJobs2 = nullptr;
+  decltype(&::cupsFreeJobs) cupsFreeJobs = nullptr;
 
  private:
   bool Bind();

@@ -11,8 +11,9 @@ using console::PrinterFailure;
 
 std::vector<std::string> FirstPrinterFound::DefaultDevicePaths() { return {"/dev/lp0", "/dev/usb/lp0"}; }
 
-FirstPrinterFound::FirstPrinterFound(std::vector<std::string> devicePaths, PendingSignal pendingSignal)
-    : devicePaths_(std::move(devicePaths)), pendingSignal_(std::move(pendingSignal)) {}
+FirstPrinterFound::FirstPrinterFound(std::vector<std::string> devicePaths, PendingSignal pendingSignal,
+                                     KeptListFolder* keptLists)
+    : devicePaths_(std::move(devicePaths)), pendingSignal_(std::move(pendingSignal)), keptLists_(keptLists) {}
 
 FirstPrinterFound::~FirstPrinterFound() { Close(); }
 
@@ -25,7 +26,7 @@ std::optional<PrinterFailure> FirstPrinterFound::Open() {
         break;
       }
     }
-    if (!chosen_) chosen_ = std::make_unique<CupsPrinter>(CupsPrinter::Settings{.pendingSignal = pendingSignal_});
+    if (!chosen_) chosen_ = std::make_unique<CupsPrinter>(CupsPrinter::Settings{.pendingSignal = pendingSignal_, .keptLists = keptLists_});
     if (jobName_) chosen_->NameJob(*jobName_);
   }
   return chosen_->Open();
