@@ -4,6 +4,7 @@
 // raw receipt printer on the network, each read back from what the printer received.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -742,6 +743,203 @@ TEST_F(PrintingTest, PrintingLibraryIsLoadedByTheFirstList) {
   ExpectReportAfterReadyPrompt(session, "Device unavailable");
   EXPECT_EQ(server.JobTitles().size(), 1u);
   std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
+// Lists kept on disk: a state folder the test owns, shared by the runs of one case.
+class KeptListTest : public PrintingTest {
+ protected:
+  void SetUp() override {
+    PrintingTest::SetUp();
+    if (IsSkipped()) return;
+    home_ = ScratchDir("kept");
+    ASSERT_FALSE(home_.empty());
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    if (!home_.empty()) std::filesystem::remove_all(home_, ignored);
+  }
+
+  std::filesystem::path Folder() const { return home_ / "state" / "tallycraftwork"; }
+  PtyOptions Options(const CupsServer& server) const {
+    return PrintingTo(server, {"XDG_STATE_HOME=" + (home_ / "state").string()});
+  }
+  // The files of the folder with this ending.
+  std::vector<std::filesystem::path> Files(std::string_view ending) const {
+    std::vector<std::filesystem::path> found;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(Folder(), error))
+      if (entry.path().string().ends_with(ending)) found.push_back(entry.path());
+    return found;
+  }
+  // A list of three items typed, the third's question waiting, then SIGKILL: the list is on
+  // disk only.
+  void KillWithThreeItems(const CupsServer& server) {
+    PtySession session(Options(server));
+    ToMenu(session);
+    OpenList(session, kMarkupOnCost);
+    const std::vector<std::vector<std::string>> items{kWidget, kGadget, kWidget};
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      if (i > 0) AnswerAnother(session, kMarkupOnCost, "Y");
+      TypeItem(session, kMarkupOnCost, {items[i]});
+    }
+    ASSERT_TRUE(WaitForLine(session, kMarkupOnCost.questionRow, kAnotherItem));
+    session.Signal(SIGKILL);
+    ASSERT_TRUE(session.WaitForExit().has_value());
+  }
+  // A run that goes to the menu and quits: the lists left behind go out meanwhile.
+  std::string RunToMenuAndQuit(const CupsServer& server) {
+    PtySession session(Options(server));
+    ToMenu(session);
+    std::this_thread::sleep_for(300ms);
+    QuitFromMenu(session);
+    ExpectModesGivenBack(session);
+    return session.errorOutput();
+  }
+
+  std::filesystem::path home_;
+  const std::string threeItems_ = kMarkupOnCost.Heading() + kWidgetLine + kGadgetLine + kWidgetLine;
+};
+
+TEST_F(KeptListTest, KilledListIsPrintedOnceAtTheNextStart) {
+  CupsServer server;
+  ASSERT_TRUE(server.running()) << server.failure();
+  KillWithThreeItems(server);
+  EXPECT_EQ(server.Captured(), "");
+  const auto lists = Files(".list");
+  ASSERT_EQ(lists.size(), 1u) << "the list in progress is not on disk";
+  EXPECT_EQ(std::filesystem::status(lists[0]).permissions() & std::filesystem::perms::all, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  EXPECT_EQ(std::filesystem::status(Folder()).permissions() & std::filesystem::perms::all, std::filesystem::perms::owner_all);
+
+  const std::string said = RunToMenuAndQuit(server);
+  ASSERT_TRUE(server.WaitForJobs(1, kJobWait)) << said;
+  EXPECT_EQ(server.Captured(), threeItems_);
+  const auto titles = server.JobTitles();
+  ASSERT_EQ(titles.size(), 1u);
+  EXPECT_TRUE(std::regex_match(titles[0], std::regex("MARKUP ON COST \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d")))
+      << titles[0];
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+  EXPECT_NE(said.find("was sent to tally"), std::string::npos) << said;
+  EXPECT_TRUE(Files(".list").empty());
+
+  // Nothing left to send: a third run prints nothing and says nothing.
+  EXPECT_EQ(RunToMenuAndQuit(server), "");
+  EXPECT_FALSE(server.WaitForJobs(2, 1s));
+}
+
+// CUPS stopped at the submission: the report as always, the list kept; once the server is
+// back, the next start sees to it that the list is printed, and only once (the stopped server
+// may yet take the submission it had been sent).
+TEST_F(KeptListTest, ListFailedAtSubmissionIsKeptAndPrintedOnce) {
+  CupsServer server;
+  ASSERT_TRUE(server.running()) << server.failure();
+  {
+    PtySession session(Options(server));
+    ToMenu(session);
+    OpenList(session, kMarkupOnCost);
+    TypeItem(session, kMarkupOnCost, {kWidget});
+    server.Pause();
+    AnswerAnother(session, kMarkupOnCost, "N");
+    ExpectReport(session, "Device I/O error", kPatience + kSlack);
+    EXPECT_NE(session.errorOutput().find("is kept for the next start"), std::string::npos) << session.errorOutput();
+  }
+  server.Resume();
+  ASSERT_EQ(Files(".list").size(), 1u);
+  const std::string said = RunToMenuAndQuit(server);
+  ASSERT_TRUE(server.WaitForJobs(1, kJobWait)) << said;
+  EXPECT_FALSE(server.WaitForJobs(2, 2s)) << "printed twice; " << said;
+  EXPECT_EQ(server.Captured(), kMarkupOnCost.Heading() + kWidgetLine);
+  EXPECT_TRUE(Files(".list").empty()) << said;
+}
+
+// The last record cut short anywhere: nothing of the list is printed, the file is put aside
+// and reported. Cut at the record's start, the list is whole up to its last line.
+TEST_F(KeptListTest, TruncatedListIsPutAsideNotPrinted) {
+  CupsServer server;
+  ASSERT_TRUE(server.running()) << server.failure();
+  KillWithThreeItems(server);
+  const auto lists = Files(".list");
+  ASSERT_EQ(lists.size(), 1u);
+  std::ifstream in(lists[0], std::ios::binary);
+  const std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::size_t lastRecord = whole.rfind("\nL ") + 1;
+  ASSERT_GT(lastRecord, 0u);
+  // Every cut is read the same way by the parser (a unit test goes through each byte); here
+  // the whole program meets a few.
+  for (const std::size_t cut : {lastRecord + 1, lastRecord + 9, whole.size() - 40, whole.size() - 1}) {
+    SCOPED_TRACE(cut);
+    std::filesystem::remove_all(Folder());
+    std::filesystem::create_directories(Folder());
+    std::ofstream(lists[0], std::ios::binary) << whole.substr(0, cut);
+    const std::string said = RunToMenuAndQuit(server);
+    EXPECT_NE(said.find("a damaged price list file was put aside"), std::string::npos) << said;
+    EXPECT_EQ(Files(".damaged").size(), 1u);
+    EXPECT_FALSE(server.WaitForJobs(1, 500ms)) << "a damaged list was printed";
+  }
+  std::filesystem::remove_all(Folder());
+  std::filesystem::create_directories(Folder());
+  std::ofstream(lists[0], std::ios::binary) << whole.substr(0, lastRecord);
+  RunToMenuAndQuit(server);
+  ASSERT_TRUE(server.WaitForJobs(1, kJobWait));
+  EXPECT_EQ(server.Captured(), kMarkupOnCost.Heading() + kWidgetLine + kGadgetLine);
+}
+
+// A state folder that cannot be used: the list is printed from memory as ever, and one line
+// on standard error says it was not kept on disk.
+TEST_F(KeptListTest, UnusableStateFolderStillPrints) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::filesystem::path& state)> setUp;
+    std::optional<rlim_t> fileSizeLimit;
+  };
+  const std::vector<Case> cases = {
+      {"FileInItsPlace", [](const auto& state) { std::ofstream(state / "tallycraftwork") << "x"; }, {}},
+      {"SymbolicLink",
+       [](const auto& state) {
+         std::filesystem::create_directories(state / "elsewhere");
+         std::filesystem::create_symlink(state / "elsewhere", state / "tallycraftwork");
+       },
+       {}},
+      // The disk full after the list's first records.
+      {"DiskFull", [](const auto&) {}, 200},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CupsServer server;
+    ASSERT_TRUE(server.running()) << server.failure();
+    const auto state = home_ / c.name;
+    std::filesystem::create_directories(state);
+    c.setUp(state);
+    PtyOptions options = PrintingTo(server, {"XDG_STATE_HOME=" + state.string()});
+    options.fileSizeLimit = c.fileSizeLimit;
+    PtySession session(options);
+    ToMenu(session);
+    OpenList(session, kMarkupOnCost);
+    PrintItems(session, kMarkupOnCost, {{kWidget}, {kGadget}});
+    ASSERT_TRUE(server.WaitForJobs(1, kJobWait));
+    EXPECT_EQ(server.Captured(), kMarkupOnCost.Heading() + kWidgetLine + kGadgetLine);
+    QuitFromMenu(session);
+    const std::string said = session.errorOutput();
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find("could not be kept on disk"), std::string::npos) << said;
+    // Nothing half-kept is printed again later.
+    EXPECT_EQ(RunToMenuAndQuit(server).find("sent"), std::string::npos);
+    EXPECT_FALSE(server.WaitForJobs(2, 1s));
+  }
+}
+
+// A folder that is missing is made, 0700, and the list kept in it.
+TEST_F(KeptListTest, MissingStateFolderIsMade) {
+  CupsServer server;
+  ASSERT_TRUE(server.running()) << server.failure();
+  ASSERT_FALSE(std::filesystem::exists(home_ / "state"));
+  KillWithThreeItems(server);
+  EXPECT_EQ(std::filesystem::status(home_ / "state").permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_all);
+  EXPECT_EQ(Files(".list").size(), 1u);
 }
 
 }  // namespace
