@@ -74,17 +74,23 @@ struct ChildStreams {
 };
 
 // In the forked child: default signal actions, nothing blocked, the streams in place, exec.
-[[noreturn]] void ExecProgram(const ChildStreams& streams, char** argv, char** envp,
-                              const std::optional<rlim_t>& fileSizeLimit) {
+struct ChildLimits {
+  std::optional<rlim_t> fileSize;
+  std::optional<rlim_t> descriptors;
+  std::optional<rlim_t> stack;
+};
+
+[[noreturn]] void ExecProgram(const ChildStreams& streams, char** argv, char** envp, const ChildLimits& limits) {
   for (int signal = 1; signal < NSIG; ++signal) ::signal(signal, SIG_DFL);
   sigset_t none;
   sigemptyset(&none);
   ::sigprocmask(SIG_SETMASK, &none, nullptr);
   const rlimit noCore{0, 0};
   ::setrlimit(RLIMIT_CORE, &noCore);  // SIGQUIT and the like would leave a core file
-  if (fileSizeLimit) {
-    const rlimit size{*fileSizeLimit, *fileSizeLimit};
-    ::setrlimit(RLIMIT_FSIZE, &size);
+  for (const auto& [resource, limit] : {std::pair{RLIMIT_FSIZE, limits.fileSize}, std::pair{RLIMIT_STACK, limits.stack}}) {
+    if (!limit) continue;
+    const rlimit value{*limit, *limit};
+    ::setrlimit(resource, &value);
   }
   const std::array<int, 3> from{streams.input, streams.output, streams.error};
   for (int fd = 0; fd < 3; ++fd) {
@@ -93,6 +99,11 @@ struct ChildStreams {
   for (int fd = 0; fd < 3; ++fd) {
     if (from[static_cast<std::size_t>(fd)] < 0) ::close(fd);
   }
+  if (limits.descriptors) {
+    // Set last: the descriptors above are in place by then.
+    const rlimit value{*limits.descriptors, *limits.descriptors};
+    ::setrlimit(RLIMIT_NOFILE, &value);
+  }
   ::execve(argv[0], argv, envp);
   ::_exit(127);
 }
@@ -100,7 +111,7 @@ struct ChildStreams {
 // The job-control shell: the program in a process group of its own, in the foreground; when it
 // stops, the shell takes the terminal back and waits for the session's word to continue it.
 [[noreturn]] void RunShell(int terminal, int events, int commands, bool background, const ChildStreams& streams,
-                           char** argv, char** envp, const std::optional<rlim_t>& fileSizeLimit) {
+                           char** argv, char** envp, const ChildLimits& limits) {
   ::signal(SIGTTOU, SIG_IGN);  // as an interactive shell: it hands the terminal to and fro
   ::signal(SIGTTIN, SIG_IGN);
   ::signal(SIGTSTP, SIG_IGN);
@@ -109,7 +120,7 @@ struct ChildStreams {
   if (program == 0) {
     ::setpgid(0, 0);
     if (!background) ::tcsetpgrp(terminal, ::getpid());
-    ExecProgram(streams, argv, envp, fileSizeLimit);
+    ExecProgram(streams, argv, envp, limits);
   }
   ::setpgid(program, program);
   if (!background) ::tcsetpgrp(terminal, program);
@@ -246,6 +257,7 @@ PtySession::PtySession(PtyOptions options)
       (::pipe2(events.data(), O_CLOEXEC) != 0 || ::pipe2(commands.data(), O_CLOEXEC) != 0))
     throw std::runtime_error("pipe failed");
 
+  const ChildLimits limits{options.fileSizeLimit, options.descriptorLimit, options.stackLimit};
   const pid_t child = ::fork();
   if (child < 0) throw std::runtime_error("fork failed");
   if (child == 0) {
@@ -253,8 +265,8 @@ PtySession::PtySession(PtyOptions options)
     ::ioctl(slave, TIOCSCTTY, 0);
     if (options.jobControl)
       RunShell(slave, events[1], commands[0], options.startInBackground, streams, argv.data(), envp.data(),
-               options.fileSizeLimit);
-    ExecProgram(streams, argv.data(), envp.data(), options.fileSizeLimit);
+               limits);
+    ExecProgram(streams, argv.data(), envp.data(), limits);
   }
   if (options.redirectedInput) {
     inputReader.reset();

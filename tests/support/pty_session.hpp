@@ -58,6 +58,9 @@ struct PtyOptions {
   Stream output;
   // RLIMIT_FSIZE of the program, when set.
   std::optional<rlim_t> fileSizeLimit;
+  // RLIMIT_NOFILE and RLIMIT_STACK (bytes) of the program, when set.
+  std::optional<rlim_t> descriptorLimit;
+  std::optional<rlim_t> stackLimit;
   // Keys typed into the terminal before the program starts (the terminal has taken them in its
   // own modes when the program starts).
   std::string typedAhead;

@@ -2,10 +2,13 @@
 // The signals the program handles. Every signal whose default action would end or stop the
 // program, and the resize and continue signals, are blocked and read from a signalfd, so they
 // arrive as events in the key wait, never in the middle of other work: the program then gives
-// the terminal back before it ends or stops. Crash signals restore the terminal and re-raise.
+// the terminal back before it ends or stops. Crash signals restore the terminal and re-raise,
+// on an alternate stack (a stack overflow included); one sent by another process is no crash
+// and ends the program as SIGTERM does.
 #include <cstddef>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include <termios.h>
 
@@ -69,6 +72,8 @@ class SignalEvents {
   static bool StopByDefault(int signal);
 
  private:
+  static constexpr std::size_t kAlternateStackSize = 64 * 1024;
+  std::vector<char> alternateStack_;
   UniqueFd fd_;
   UniqueFd urgent_;
 };
