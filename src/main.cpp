@@ -11,6 +11,7 @@
 
 #include "console/console.hpp"
 #include "console/program_end.hpp"
+#include "platform/descriptors.hpp"
 #include "platform/printing/cups_printer.hpp"
 #include "platform/printing/first_printer_found.hpp"
 #include "platform/printing/kept_list_folder.hpp"
@@ -26,6 +27,9 @@
 namespace {
 
 constexpr int kCannotRun = 1;
+// The descriptors the program opens beside the standard streams before its first frame: the two
+// signal descriptors and the terminal's description (terminfo) while it is read.
+constexpr int kDescriptorsNeeded = 3;
 
 // How the run ended, for main to act on once the terminal is given back.
 struct RunEnd {
@@ -92,6 +96,13 @@ int main(int argc, char** argv) {
   if (const auto status = HandleArguments(argc, argv)) return *status;
   if (streams.outputWasClosed) {
     std::fputs("tallycraftwork: standard output is closed, so there is no screen to show\n", stderr);
+    return kCannotRun;
+  }
+  // Checked before anything is opened or the terminal touched.
+  if (const int free = platform::FreeDescriptors(kDescriptorsNeeded); free < kDescriptorsNeeded) {
+    std::fprintf(stderr,
+                 "tallycraftwork: too few file descriptors: %d more can be opened, %d are needed (see ulimit -n)\n",
+                 free, kDescriptorsNeeded);
     return kCannotRun;
   }
   platform::PrintingReport printing;

@@ -4,10 +4,19 @@
 
 #include "platform/printing/character_printer.hpp"
 #include "platform/printing/cups_printer.hpp"
+#include "platform/descriptors.hpp"
 
 namespace platform {
 
 using console::PrinterFailure;
+
+namespace {
+
+// What opening a printer takes at most at once: the device or the connection to CUPS, the
+// library's files while it loads, the list's file and its folder.
+constexpr int kPrinterDescriptors = 4;
+
+}  // namespace
 
 std::vector<std::string> FirstPrinterFound::DefaultDevicePaths() { return {"/dev/lp0", "/dev/usb/lp0"}; }
 
@@ -29,7 +38,12 @@ std::optional<PrinterFailure> FirstPrinterFound::Open() {
     if (!chosen_) chosen_ = std::make_unique<CupsPrinter>(CupsPrinter::Settings{.pendingSignal = pendingSignal_, .keptLists = keptLists_});
     if (jobName_) chosen_->NameJob(*jobName_);
   }
-  return chosen_->Open();
+  const auto failure = chosen_->Open();
+  // The screen shows the error as ever; the cause, which the error cannot name, is told after
+  // the end.
+  if (failure == PrinterFailure::DeviceUnavailable && keptLists_ != nullptr && FreeDescriptors(kPrinterDescriptors) < kPrinterDescriptors)
+    keptLists_->report().Add("the printer could not be opened: too few file descriptors (see ulimit -n)");
+  return failure;
 }
 
 std::optional<PrinterFailure> FirstPrinterFound::Write(std::uint8_t byte) {

@@ -97,6 +97,18 @@ void RestoreDefaultAction(int signal) {
   ::sigaction(signal, &fallback, nullptr);
 }
 
+// What a crash leaves on standard error (a fixed text: nothing in a crash handler may format).
+std::string_view CrashMessage(int signal) {
+  switch (signal) {
+    case SIGSEGV: return "tallycraftwork: crashed (SIGSEGV: a bad memory access, or the stack ran out)\n";
+    case SIGBUS: return "tallycraftwork: crashed (SIGBUS: a bad memory access)\n";
+    case SIGFPE: return "tallycraftwork: crashed (SIGFPE: an arithmetic fault)\n";
+    case SIGILL: return "tallycraftwork: crashed (SIGILL: an illegal instruction)\n";
+    case SIGABRT: return "tallycraftwork: crashed (SIGABRT: aborted)\n";
+    default: return "tallycraftwork: crashed\n";
+  }
+}
+
 // Async-signal-safe calls only: write, tcsetattr, sigaction, raise, sigqueue.
 void OnCrash(int signal, siginfo_t* info, void* /*context*/) {
   if (SentFromOutside(info)) {
@@ -105,6 +117,7 @@ void OnCrash(int signal, siginfo_t* info, void* /*context*/) {
     value.sival_int = signal;
     if (::sigqueue(::getpid(), ForwardingSignal(), value) == 0) return;
   }
+  WriteOnce(STDERR_FILENO, CrashMessage(signal).data(), CrashMessage(signal).size());
   if (crashState.armed != 0) {
     crashState.armed = 0;
     WriteOnce(crashState.outputFd, crashState.bytes.data(), crashState.length);
