@@ -630,7 +630,7 @@ TEST(BlockedOutputTest, EverySignalThatEndsOrStopsIsActedOnAtOnce) {
     session.StopReading();
     for (int i = 0; i < 150; ++i) {
       session.Resize(25 + i % 2, 80);
-      ASSERT_TRUE(session.StillRunningAfter(5ms));
+      ASSERT_TRUE(session.StillRunningAfter(2ms));
     }
     ASSERT_TRUE(session.StillRunningAfter(100ms));
     const auto signalled = Clock::now();
@@ -641,10 +641,17 @@ TEST(BlockedOutputTest, EverySignalThatEndsOrStopsIsActedOnAtOnce) {
       ASSERT_TRUE(stopped.has_value()) << "the program did not stop";
       EXPECT_LT(took, 1s);
       figures += std::string(" ") + c.name + " " + std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()) + " ms";
+      EXPECT_TRUE(testing_support::SameModes(session.Modes(), session.modesAtStart()));
+      // Continued, it runs on (what the terminal did not take before the stop was dropped, so
+      // only the modes are checked).
       session.ResumeReading();
       session.ContinueInForeground();
       ASSERT_TRUE(session.WaitForMainMenu());
-      ASSERT_NO_FATAL_FAILURE(QuitCalmly(session));
+      session.Send("5\r");
+      const auto status = session.WaitForExit();
+      ASSERT_TRUE(status.has_value());
+      EXPECT_TRUE(status->exited);
+      EXPECT_TRUE(testing_support::SameModes(session.Modes(), session.modesAtStart()));
       continue;
     }
     const auto status = session.WaitForExit(3s);

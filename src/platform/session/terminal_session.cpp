@@ -146,13 +146,14 @@ void TerminalSession::ArmCrash() const {
   });
 }
 
-void TerminalSession::GiveBack() {
-  const auto limit = ending_ ? kEndingWait : kGiveBackWait;
+void TerminalSession::GiveBack(std::string_view last) {
+  const auto limit = ending_ || stopping_ ? kEndingWait : kGiveBackWait;
   output_.SetWaitLimit(limit);
   if (keyboardOutput_) keyboardOutput_->SetWaitLimit(limit);
   if (taken_) renderer_.Restore();
   if (const std::string bytes = KeyboardRestoreBytes(); !bytes.empty()) keyboardOutput().Write(bytes);
   protocolPushed_ = false;
+  if (!last.empty()) output_.Write(last);
   if (raw_) raw_->Restore();
   DisarmCrashRestore();
   taken_ = false;
@@ -184,9 +185,11 @@ void TerminalSession::Resized() {
 
 bool TerminalSession::Stop(int signal) {
   const bool shown = taken_;
-  GiveBack();
-  // Before a stop the cursor goes below the screen, so the shell writes under it.
-  if (shown && outputIsTerminal_) output_.Write(sequences::kBelowTheScreen);
+  // Before a stop the cursor goes below the screen, so the shell writes under it. A terminal
+  // that does not read holds up the stop only briefly.
+  stopping_ = true;
+  GiveBack(shown && outputIsTerminal_ ? sequences::kBelowTheScreen : std::string_view());
+  stopping_ = false;
   const bool stopped = SignalEvents::StopByDefault(signal);
   Take();
   Resized();

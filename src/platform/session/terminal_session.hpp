@@ -33,9 +33,10 @@ class TerminalSession final : public TerminalEvents {
   // How long a terminal that is too small gets to grow when asked.
   static constexpr std::chrono::milliseconds kGrowWait{300};
   // How long giving the terminal back waits for it to take the bytes, and how long any write
-  // waits once a termination signal has come.
+  // waits once a termination signal has come, or while the program stops: a terminal that does
+  // not read cannot hold up the end or the stop beyond a few of these.
   static constexpr std::chrono::milliseconds kGiveBackWait{1000};
-  static constexpr std::chrono::milliseconds kEndingWait{100};
+  static constexpr std::chrono::milliseconds kEndingWait{40};
 
   TerminalSession(SignalEvents& signals, int inputFd, int outputFd, ColorMode mode, CursorStyle cursorStyle);
   ~TerminalSession();  // End()
@@ -84,7 +85,8 @@ class TerminalSession final : public TerminalEvents {
 
  private:
   void Take();
-  void GiveBack();
+  // `last`: bytes that go out last, within the same wait limit (where the cursor goes).
+  void GiveBack(std::string_view last = {});
   void WriteKeyboardModes();
   TerminalWriter& keyboardOutput() { return keyboardOutput_ ? *keyboardOutput_ : output_; }
   void ArmCrash() const;
@@ -104,6 +106,7 @@ class TerminalSession final : public TerminalEvents {
   bool taken_ = false;
   bool ended_ = false;
   bool ending_ = false;
+  bool stopping_ = false;
   bool keyboardTaken_ = false;
   bool protocolWanted_ = false;
   bool protocolPushed_ = false;
