@@ -20,6 +20,7 @@
 
 #include <cups/ipp.h>
 
+#include "support/child_process.hpp"
 #include "support/cups_server.hpp"
 #include "support/ipp_everywhere_printer.hpp"
 #include "support/page_text.hpp"
@@ -940,6 +941,51 @@ TEST_F(KeptListTest, MissingStateFolderIsMade) {
   EXPECT_EQ(std::filesystem::status(home_ / "state").permissions() & std::filesystem::perms::all,
             std::filesystem::perms::owner_all);
   EXPECT_EQ(Files(".list").size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// Where a PostScript page puts its leftmost mark, in points from the left edge (ghostscript's
+// bounding-box device); none when it cannot be read.
+std::optional<double> LeftmostMark(const std::string& postscript, const std::filesystem::path& dir) {
+  const auto file = dir / "page.ps";
+  std::ofstream(file, std::ios::binary) << postscript;
+  const auto result = testing_support::RunCommand({"gs", "-q", "-dBATCH", "-dNOPAUSE", "-dSAFER", "-sDEVICE=bbox",
+                                                   file.string()});
+  std::smatch match;
+  if (!std::regex_search(result.output, match, std::regex("%%HiResBoundingBox: ([0-9.]+) ")))
+    return std::nullopt;
+  return std::stod(match[1]);
+}
+
+// A queue that claims the whole page as printable (cups-pdf's own PPD): the list is given
+// margins of a quarter of an inch, so its first column survives on paper.
+TEST_F(TodaysPrintersTest, WholePageQueueGetsMargins) {
+  const std::filesystem::path ppd = "/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd";
+  if (!std::filesystem::exists(ppd))
+    return testing_support::SkipOrFailWhenMissing("cups-pdf's PPD (Debian package printer-driver-cups-pdf)");
+  SocketCapture device;
+  ASSERT_TRUE(device.listening());
+  CupsServer server;
+  ASSERT_TRUE(server.running()) << server.failure();
+  ASSERT_EQ(server.AddQueue("pdf", device.uri(), "lsb/usr/cups-pdf/CUPS-PDF_opt.ppd", {"PageSize=A4"}), "");
+  ASSERT_EQ(server.SetDefault("pdf"), "");
+  PtySession session(PrintingTo(server));
+  ToMenu(session);
+  OpenList(session, kMarkupOnCost);
+  PrintItems(session, kMarkupOnCost, {{kWidget}});
+  QuitFromMenu(session);
+  ASSERT_TRUE(device.WaitForDocuments(1, 30s)) << server.LogTail();
+  const auto dir = ScratchDir("margins");
+  const auto left = LeftmostMark(device.Documents()[0], dir);
+  ASSERT_TRUE(left.has_value()) << "no bounding box";
+  EXPECT_GE(*left, 18.0) << "the list starts less than a quarter of an inch from the left edge";
+  // Line for line still: the margins leave room for the 80 columns.
+  EXPECT_TRUE(testing_support::PostScriptPrints(device.Documents()[0], Lines(kMarkupOnCost.Heading() + kWidgetLine)));
+  std::printf("[ figures  ] the list's leftmost mark on a whole-page queue: %.1f pt\n", *left);
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -17,9 +17,10 @@ namespace {
 // room for any printer's margins, and 7 lines per inch, which keeps the glyphs' proportions.
 constexpr const char* kTextFormat = "text/plain;charset=utf-8";
 constexpr std::pair<const char*, const char*> kTextOptions[] = {{"cpi", "12"}, {"lpi", "7"}};
-// A quarter of an inch, in points, all round the page of a queue that claims the whole of it.
+// A third of an inch, in points, all round the page of a queue that claims the whole of it: the
+// glyphs' own overhang stays inside a quarter of an inch, and 80 columns still fit on A4.
 constexpr std::pair<const char*, const char*> kPageMargins[] = {
-    {"page-left", "18"}, {"page-right", "18"}, {"page-top", "18"}, {"page-bottom", "18"}};
+    {"page-left", "24"}, {"page-right", "24"}, {"page-top", "24"}, {"page-bottom", "24"}};
 // The server's clock and this one may differ by a little.
 constexpr std::int64_t kClockSlack = 5;
 
