@@ -514,6 +514,8 @@ void ExpectEndBySignal(PtySession& session, int signal) {
   const auto status = session.WaitForExit(kSignalLimit);
   ASSERT_TRUE(status.has_value()) << "the program did not end within " << kSignalLimit.count() << " s of the signal";
   EXPECT_LE(Clock::now() - sent, kSignalLimit);
+  std::printf("[ figures  ] ended %lld ms after the signal\n",
+              static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - sent).count()));
   EXPECT_TRUE(status->signaled);
   EXPECT_EQ(status->signal, signal);
   EXPECT_TRUE(session.screen().cursorVisible());

@@ -31,6 +31,7 @@ class CupsLibrary {
   decltype(&::httpClose) httpClose = nullptr;
   decltype(&::cupsGetNamedDest) cupsGetNamedDest = nullptr;
   decltype(&::cupsFreeDests) cupsFreeDests = nullptr;
+  decltype(&::cupsCopyDest) cupsCopyDest = nullptr;
   decltype(&::cupsGetOption) cupsGetOption = nullptr;
   decltype(&::cupsAddOption) cupsAddOption = nullptr;
   decltype(&::cupsFreeOptions) cupsFreeOptions = nullptr;

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <ctime>
 
+#include "platform/clock.hpp"
 #include "platform/printing/queue_state.hpp"
 
 namespace platform {
@@ -132,20 +133,25 @@ void CupsPrinter::GiveUpKeeping() {
 
 Submission CupsPrinter::SubmitKept(std::chrono::milliseconds patience, bool heedSignals) {
   KeepLines(true);
-  const std::string title = jobName_;
-  const Submission submission = SubmitList(
-      *cups_, dest_.get(), ListJob{.title = title, .bytes = list_, .raw = raw()}, patience,
-      heedSignals ? settings_.pendingSignal : PendingSignal(), [this, &title] {
-        // From here the server may take the job though its answer is lost: a later start looks
-        // for it before sending the list again.
-        if (kept_ && !kept_->Append(KeptRecord::Submitted, std::to_string(std::time(nullptr)) + " " + title)) {
-          settings_.keptLists->ReportNotKept(errno);
-          GiveUpKeeping();
-        }
-      });
+  if (!inFlight_) {
+    // From here the server may take the job though its answer is lost: a later start looks for
+    // it before sending the list again.
+    if (kept_ && !kept_->Append(KeptRecord::Submitted, std::to_string(std::time(nullptr)) + " " + jobName_)) {
+      settings_.keptLists->ReportNotKept(errno);
+      GiveUpKeeping();
+    }
+    inFlight_ = std::make_unique<BackgroundSubmission>(cups_, dest_.get(), jobName_, list_, raw(), patience);
+  }
+  // A last chance ends when it says; otherwise the submission's own waits end it.
+  const auto waited = inFlight_->Wait(Clock::now() + patience + (heedSignals ? kSubmissionSlack : Clock::duration{}),
+                                      heedSignals ? settings_.pendingSignal : PendingSignal());
+  if (waited.signal != 0) return Submission{PrinterFailure::DeviceIoError, waited.signal};  // still under way
+  if (!waited.outcome) inFlight_->Abandon();
+  inFlight_.reset();
+  const Submission submission = waited.outcome.value_or(Submission{PrinterFailure::DeviceIoError, 0});
   if (!submission.failure) {
     GiveUpKeeping();
-  } else if (kept_ && submission.signal == 0) {
+  } else if (kept_) {
     settings_.keptLists->report().Add("a price list for " + destination_ +
                                       " could not be printed and is kept for the next start in " +
                                       kept_->path().string());

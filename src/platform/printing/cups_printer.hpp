@@ -34,6 +34,8 @@ class CupsPrinter final : public console::PrinterDevice {
   static constexpr std::chrono::milliseconds kPatience{10'000};
   // How long the list in progress is still tried when the program ends by a signal.
   static constexpr std::chrono::milliseconds kLastChance{400};
+  // How much longer than its patience a submission is waited for (its own waits end then).
+  static constexpr std::chrono::milliseconds kSubmissionSlack{2'000};
 
   struct Settings {
     const char* library = CupsLibrary::kName;
@@ -85,7 +87,10 @@ class CupsPrinter final : public console::PrinterDevice {
   console::PrinterFailure StopForSignal(int signal);
 
   Settings settings_;
-  std::unique_ptr<const CupsLibrary> cups_;
+  std::shared_ptr<const CupsLibrary> cups_;
+  // The submission still under way when a wait for it gave way to a signal: Close waits for it
+  // rather than sending the list a second time.
+  std::unique_ptr<BackgroundSubmission> inFlight_;
   Dest dest_{nullptr, DestFree{nullptr}};
   std::string destination_;
   bool destFresh_ = false;    // dest_ was looked up for the list about to start

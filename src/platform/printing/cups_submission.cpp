@@ -1,6 +1,8 @@
 #include "platform/printing/cups_submission.hpp"
 
+#include <csignal>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "platform/printing/cups_exchange.hpp"
@@ -85,6 +87,45 @@ Submission SubmitList(const CupsLibrary& cups, cups_dest_t* dest, const ListJob&
   }
   return outcome(sent);
 }
+
+BackgroundSubmission::BackgroundSubmission(std::shared_ptr<const CupsLibrary> cups, const cups_dest_t* dest,
+                                           std::string title, std::string bytes, bool raw,
+                                           std::chrono::milliseconds patience)
+    : shared_(std::make_shared<Shared>()) {
+  cups_dest_t* copy = nullptr;
+  const int count = cups->cupsCopyDest(const_cast<cups_dest_t*>(dest), 0, &copy);
+  std::thread([cups = std::move(cups), copy, count, title = std::move(title), bytes = std::move(bytes), raw, patience,
+               shared = shared_] {
+    Submission outcome{console::PrinterFailure::DeviceIoError, 0};
+    if (copy != nullptr) {
+      outcome = SubmitList(*cups, copy, ListJob{.title = title, .bytes = bytes, .raw = raw}, patience,
+                           [&shared] { return shared->abandoned ? SIGTERM : 0; });
+      cups->cupsFreeDests(count, copy);
+    }
+    const std::lock_guard lock(shared->mutex);
+    shared->outcome = outcome;
+    shared->ended.notify_all();
+  }).detach();
+}
+
+BackgroundSubmission::Waited BackgroundSubmission::Wait(Clock::time_point deadline, const PendingSignal& pendingSignal) {
+  constexpr auto kStep = std::chrono::milliseconds(20);
+  std::unique_lock lock(shared_->mutex);
+  for (;;) {
+    if (shared_->outcome) return {shared_->outcome, 0};
+    if (pendingSignal) {
+      lock.unlock();
+      const int signal = pendingSignal();
+      lock.lock();
+      if (signal != 0 && !shared_->outcome) return {std::nullopt, signal};
+    }
+    const auto now = Clock::now();
+    if (now >= deadline) return {shared_->outcome, 0};
+    shared_->ended.wait_for(lock, std::min<Clock::duration>(kStep, deadline - now));
+  }
+}
+
+void BackgroundSubmission::Abandon() { shared_->abandoned = true; }
 
 std::optional<bool> HoldsJob(const CupsLibrary& cups, const char* destination, std::string_view title,
                              std::int64_t since, std::chrono::milliseconds patience, PendingSignal pendingSignal) {
