@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <thread>
 #include <functional>
 #include <optional>
@@ -988,6 +989,129 @@ TEST_F(TodaysPrintersTest, WholePageQueueGetsMargins) {
   EXPECT_TRUE(testing_support::PostScriptPrints(device.Documents()[0], Lines(kMarkupOnCost.Heading() + kWidgetLine)));
   std::printf("[ figures  ] the list's leftmost mark on a whole-page queue: %.1f pt\n", *left);
   std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
+// --- Faults injected into the printing path ---------------------------------------------------
+
+// A list printed under strace, with one system call failing a few times from the moment the
+// main menu is shown, as the list starts: whatever fails, the program never hangs, the terminal is given
+// back, and the list is printed once, or its loss is told (on the screen or standard error).
+// A second, clean run then sends whatever was kept, so the list is never printed twice.
+class FaultInjectionTest : public KeptListTest {
+ protected:
+  void SetUp() override {
+    KeptListTest::SetUp();
+    if (IsSkipped()) return;
+    if (!std::filesystem::exists("/usr/bin/strace"))
+      return testing_support::SkipOrFailWhenMissing("strace (Debian package strace)");
+  }
+
+  // A script that runs the program under strace with `arguments`.
+  std::string Wrapper(const std::string& name, const std::string& arguments) const {
+    const auto path = home_ / name;
+    std::ofstream(path) << "#!/bin/sh\nexec /usr/bin/strace -f " << arguments << " " << TALLY_BINARY << "\n";
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+    return path.string();
+  }
+};
+
+TEST_F(FaultInjectionTest, FailingCallsOnThePrintingPathLoseNothingAndHangNothing) {
+  const std::vector<std::string> calls = {"openat",   "write",   "fsync", "renameat",
+                                          "unlinkat", "connect", "read",  "poll"};
+  std::string traced;
+  for (const std::string& call : calls) traced += (traced.empty() ? "" : ",") + call;
+  // How often each call has been made when the list has its first item: counted in a first run.
+  std::map<std::string, int> made;
+  {
+    CupsServer server;
+    ASSERT_TRUE(server.running()) << server.failure();
+    PtyOptions options = Options(server);
+    const auto log = home_ / "count.log";
+    options.binary = Wrapper("count.sh", "-qq -o " + log.string() + " -e trace=" + traced);
+    PtySession session(options);
+    ToMenu(session);
+    std::this_thread::sleep_for(300ms);
+    std::ifstream in(log);
+    for (std::string line; std::getline(in, line);) {
+      for (const std::string& call : calls)
+        if (line.find(" " + call + "(") != std::string::npos) ++made[call];
+    }
+    OpenList(session, kMarkupOnCost);
+    TypeItem(session, kMarkupOnCost, {kWidget});
+    AnswerAnother(session, kMarkupOnCost, "N");
+    WaitForMenu(session);
+    QuitFromMenu(session);
+  }
+  const std::string once = kMarkupOnCost.Heading() + kWidgetLine;
+  struct Case {
+    std::string call;
+    std::string error;
+  };
+  const std::vector<Case> cases = {{"openat", "EMFILE"},  {"openat", "ENOSPC"},    {"write", "ENOSPC"},
+                                   {"write", "EIO"},      {"fsync", "EIO"},       {"renameat", "EACCES"},
+                                   {"unlinkat", "EROFS"}, {"connect", "ECONNREFUSED"}, {"read", "EIO"},
+                                   {"poll", "EINTR"},     {"poll", "ENOMEM"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.call + " " + c.error);
+    std::filesystem::remove_all(home_ / "state");
+    CupsServer server;
+    ASSERT_TRUE(server.running()) << server.failure();
+    const int from = made[c.call] + 1;
+    PtyOptions options = Options(server);
+    options.binary = Wrapper("inject.sh", "-qq -o /dev/null -e trace=" + c.call + " -e inject=" + c.call +
+                                              ":error=" + c.error + ":when=" + std::to_string(from) + ".." +
+                                              std::to_string(from + 2));
+    std::string said;
+    bool reported = false;  // an error report on the screen
+    bool listed = false;
+    {
+      PtySession session(options);
+      ToMenu(session);
+      // From here calls fail: the program may go on, report an error or end, so the keys go
+      // blind, each after a pause; a key prompt ends the program with any key.
+      for (const char* keys : {"1\r", "Y\r", "\r", "WIDGET\r", "19.99\r", "25\r", "Y\r", "N\r", "5\r"}) {
+        if (!session.StillRunningAfter(400ms)) break;
+        session.Send(keys);
+      }
+      std::optional<ExitStatus> status;
+      for (int i = 0; i < 30 && !status; ++i) {
+        if (session.StillRunningAfter(1s)) {
+          session.Send(session.screen().Contains(2, "SELECT OPTION") ? "5\r" : "x");
+          continue;
+        }
+        status = session.WaitForExit();
+      }
+      ASSERT_TRUE(status.has_value()) << "the program hangs; " << ScreenDump(session.screen());
+      reported = session.output().find(" in module KESTRAVO at address ") != std::string::npos;
+      // The item reached the printer (the program went on to the next question): from then on
+      // there is a list to lose.
+      listed = session.output().find(std::string(kAnotherItem)) != std::string::npos;
+      ExpectModesGivenBack(session);
+      said = session.errorOutput();
+    }
+    server.WaitForJobs(1, 2s);
+    const std::string first = server.Captured();
+    EXPECT_TRUE(first.empty() || first == once) << "printed in part or twice: " << first;
+    const std::string later = RunToMenuAndQuit(server);
+    server.WaitForJobs(1, 2s);
+    const std::string both = server.Captured();
+    if (both.empty() && listed) {
+      EXPECT_TRUE(reported || (said + later).find("tallycraftwork: ") != std::string::npos)
+          << "the list was lost without a word";
+    } else if (!both.empty()) {
+      EXPECT_EQ(both, once) << "printed twice; " << said << later;
+    }
+    std::printf("[ figures  ] %s %s from call %d: %s; %s", c.call.c_str(), c.error.c_str(), from,
+                !first.empty() ? "printed at once" : !both.empty() ? "kept, printed at the next start"
+                                 : reported        ? "not printed, an error shown"
+                                 : listed          ? "not printed"
+                                                   : "ended before the list",
+                said.empty() ? "nothing said\n" : said.c_str());
+  }
 }
 
 }  // namespace
