@@ -100,7 +100,9 @@ struct ChildLimits {
     if (from[static_cast<std::size_t>(fd)] < 0) ::close(fd);
   }
   if (limits.descriptors) {
-    // Set last: the descriptors above are in place by then.
+    // As a shell would start it: only the standard streams open (whatever ran the tests may
+    // have left more), and the limit set last, once they are in place.
+    ::close_range(3, ~0U, 0);
     const rlimit value{*limits.descriptors, *limits.descriptors};
     ::setrlimit(RLIMIT_NOFILE, &value);
   }
