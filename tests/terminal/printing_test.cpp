@@ -1115,3 +1115,39 @@ TEST_F(FaultInjectionTest, FailingCallsOnThePrintingPathLoseNothingAndHangNothin
 }
 
 }  // namespace
+
+namespace {
+
+// Few file descriptors: a printer that cannot be opened for want of them shows its error as
+// ever, and the line after the end names the cause; with enough, the list prints.
+TEST_F(KeptListTest, TooFewDescriptorsForThePrinterAreNamed) {
+  int named = 0;
+  for (const rlim_t limit : {6u, 7u, 8u, 9u, 10u, 12u}) {
+    SCOPED_TRACE(limit);
+    CupsServer server;
+    ASSERT_TRUE(server.running()) << server.failure();
+    // A state folder for each limit: a list one limit kept is not sent to the next one's server.
+    PtyOptions options = PrintingTo(server, {"XDG_STATE_HOME=" + (home_ / std::to_string(limit)).string()});
+    options.descriptorLimit = limit;
+    PtySession session(options);
+    ToMenu(session);
+    // Blind keys, each after a pause: an error's key prompt ends the program with any of them.
+    for (const char* keys : {"1\r", "Y\r", "\r", "WIDGET\r", "19.99\r", "25\r", "Y\r", "N\r", "5\r"}) {
+      if (!session.StillRunningAfter(300ms)) break;
+      session.Send(keys);
+    }
+    const auto status = session.PressUntilExit("x", 15s);
+    ASSERT_TRUE(status.has_value());
+    ExpectModesGivenBack(session);
+    if (session.output().find(" in module KESTRAVO at address ") != std::string::npos) {
+      EXPECT_NE(session.errorOutput().find("too few file descriptors"), std::string::npos) << session.errorOutput();
+      ++named;
+      continue;
+    }
+    ASSERT_TRUE(server.WaitForJobs(1, kJobWait));
+    EXPECT_EQ(server.Captured(), kMarkupOnCost.Heading() + kWidgetLine);
+  }
+  EXPECT_GT(named, 0) << "no limit was too low for the printer";
+}
+
+}  // namespace

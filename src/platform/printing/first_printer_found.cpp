@@ -38,22 +38,26 @@ std::optional<PrinterFailure> FirstPrinterFound::Open() {
     if (!chosen_) chosen_ = std::make_unique<CupsPrinter>(CupsPrinter::Settings{.pendingSignal = pendingSignal_, .keptLists = keptLists_});
     if (jobName_) chosen_->NameJob(*jobName_);
   }
-  const auto failure = chosen_->Open();
-  // The screen shows the error as ever; the cause, which the error cannot name, is told after
-  // the end.
-  if (failure == PrinterFailure::DeviceUnavailable && keptLists_ != nullptr && FreeDescriptors(kPrinterDescriptors) < kPrinterDescriptors)
-    keptLists_->report().Add("the printer could not be opened: too few file descriptors (see ulimit -n)");
-  return failure;
+  return NoteShortage(chosen_->Open());
 }
 
 std::optional<PrinterFailure> FirstPrinterFound::Write(std::uint8_t byte) {
   if (!chosen_) return PrinterFailure::DeviceUnavailable;
-  return chosen_->Write(byte);
+  return NoteShortage(chosen_->Write(byte));
 }
 
 std::optional<PrinterFailure> FirstPrinterFound::EndJob() {
   if (!chosen_) return std::nullopt;
-  return chosen_->EndJob();
+  return NoteShortage(chosen_->EndJob());
+}
+
+std::optional<PrinterFailure> FirstPrinterFound::NoteShortage(std::optional<PrinterFailure> failure) {
+  // The screen shows the error as ever; the cause, which the error cannot name, is told after
+  // the end.
+  if (failure && *failure != PrinterFailure::Stopped && keptLists_ != nullptr &&
+      FreeDescriptors(kPrinterDescriptors) < kPrinterDescriptors)
+    keptLists_->report().Add("the printer could not be used: too few file descriptors (see ulimit -n)");
+  return failure;
 }
 
 void FirstPrinterFound::NameJob(std::string_view name) {

@@ -37,6 +37,9 @@ class FirstPrinterFound final : public console::PrinterDevice {
   const console::PrinterDevice* chosen() const { return chosen_.get(); }
 
  private:
+  // A failure for want of file descriptors is reported with its cause.
+  std::optional<console::PrinterFailure> NoteShortage(std::optional<console::PrinterFailure> failure);
+
   std::vector<std::string> devicePaths_;
   PendingSignal pendingSignal_;
   KeptListFolder* keptLists_;
