@@ -1151,3 +1151,27 @@ TEST_F(KeptListTest, TooFewDescriptorsForThePrinterAreNamed) {
 }
 
 }  // namespace
+
+namespace {
+
+// A list left behind is sent beside the program: a server that does not answer does not hold
+// up the title screen, and once it answers again the list goes out.
+TEST_F(KeptListTest, LeftListDoesNotDelayTheFirstFrame) {
+  CupsServer server;
+  ASSERT_TRUE(server.running()) << server.failure();
+  KillWithThreeItems(server);
+  server.Pause();
+  PtySession session(Options(server));
+  const auto started = Clock::now();
+  EXPECT_TRUE(session.WaitForInput(3s)) << "the title screen waited for the printing system";
+  std::printf("[ figures  ] title screen waiting for a key %lld ms after the start, the server stopped\n",
+              static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started).count()));
+  server.Resume();
+  ASSERT_TRUE(session.PassTitleScreen());
+  QuitFromMenu(session);
+  ASSERT_TRUE(server.WaitForJobs(1, kJobWait)) << session.errorOutput();
+  EXPECT_FALSE(server.WaitForJobs(2, 1s));
+  EXPECT_EQ(server.Captured(), threeItems_);
+}
+
+}  // namespace
