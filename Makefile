@@ -24,7 +24,7 @@ PACKAGE_PACKAGES = $(BUILD_PACKAGES) debhelper dpkg-dev
 TEST_PACKAGES = $(PACKAGE_PACKAGES) $(TEST_LIBRARY_PACKAGES) cups cups-client cups-bsd cups-daemon \
   cups-filters cups-ipp-utils poppler-utils ghostscript dbus-daemon fonts-dejavu-core zlib1g-dev \
   man-db locales valgrind lintian devscripts ncurses-term printer-driver-cups-pdf strace
-FUZZ_PACKAGES = $(BUILD_PACKAGES) $(TEST_LIBRARY_PACKAGES) clang libclang-rt-14-dev
+FUZZ_PACKAGES = $(BUILD_PACKAGES) $(TEST_LIBRARY_PACKAGES) zlib1g-dev clang libclang-rt-14-dev
 ARM64_PACKAGES = g++-aarch64-linux-gnu qemu-user libgtest-dev:arm64 libcups2-dev:arm64 libvterm-dev:arm64 \
   libncurses-dev:arm64 zlib1g-dev:arm64
 
