@@ -29,8 +29,9 @@ TEST_LIBRARY_PACKAGES = libgtest-dev libvterm-dev
 PACKAGE_PACKAGES = $(BUILD_PACKAGES) build-essential debhelper dpkg-dev
 TEST_PACKAGES = $(PACKAGE_PACKAGES) $(TEST_LIBRARY_PACKAGES) python3 cups cups-client cups-bsd cups-daemon \
   cups-filters cups-ipp-utils poppler-utils ghostscript dbus-daemon fonts-dejavu-core zlib1g-dev \
-  man-db mandoc locales valgrind lintian devscripts ncurses-term kitty-terminfo foot-terminfo autopkgtest
-FUZZ_PACKAGES = $(BUILD_PACKAGES) $(TEST_LIBRARY_PACKAGES) clang libclang-rt-14-dev
+  man-db mandoc locales valgrind lintian devscripts ncurses-term kitty-terminfo foot-terminfo autopkgtest \
+  printer-driver-cups-pdf strace
+FUZZ_PACKAGES = $(BUILD_PACKAGES) $(TEST_LIBRARY_PACKAGES) zlib1g-dev clang libclang-rt-14-dev
 # Building for another processor: its compiler, and the libraries of its architecture.
 CROSS_LIBRARIES = libgtest-dev libcups2-dev libvterm-dev libncurses-dev zlib1g-dev
 cross_libraries = $(addsuffix :$(1),$(CROSS_LIBRARIES))

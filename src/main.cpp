@@ -11,7 +11,12 @@
 
 #include "console/console.hpp"
 #include "console/program_end.hpp"
+#include "platform/descriptors.hpp"
+#include "platform/printing/cups_printer.hpp"
 #include "platform/printing/first_printer_found.hpp"
+#include "platform/printing/kept_list_folder.hpp"
+#include "platform/printing/left_lists.hpp"
+#include "platform/printing/printing_report.hpp"
 #include "platform/session/signals.hpp"
 #include "platform/session/standard_streams.hpp"
 #include "platform/session/key_reader.hpp"
@@ -23,6 +28,9 @@
 namespace {
 
 constexpr int kCannotRun = 1;
+// The descriptors the program opens beside the standard streams before its first frame: the two
+// signal descriptors and the terminal's description (terminfo) while it is read.
+constexpr int kDescriptorsNeeded = 3;
 
 // How the run ended, for main to act on once the terminal is given back.
 struct RunEnd {
@@ -31,7 +39,7 @@ struct RunEnd {
   int screenError = 0;                 // the screen could not be written: why
 };
 
-RunEnd Run(platform::SignalEvents& signals) {
+RunEnd Run(platform::SignalEvents& signals, platform::KeptListFolder& keptLists) {
   platform::TerminalSession session(signals, STDIN_FILENO, STDOUT_FILENO,
                                     platform::ColorModeFor(std::getenv("COLORTERM")),
                                     platform::CursorStyleFor(std::getenv("TERM")));
@@ -46,21 +54,12 @@ RunEnd Run(platform::SignalEvents& signals) {
                                   .keyStrings = session.inputIsTerminal()
                                                     ? platform::TerminfoKeyStrings(std::getenv("TERM"))
                                                     : std::vector<platform::KeyString>{}},
-                              {.send = [&session](std::string_view bytes) { session.SendToKeyboard(bytes); },
-                               .repaint = [&session] { session.Resized(); },
-                               .resume = [&session] { session.Continued(); },
-                               .stop = [&session](int signal) { return session.Stop(signal); },
-                               .ending = [&session] { session.Ending(); },
-                               .screenLost = [&session] { return session.outputError() != 0 || session.showsBytes(); },
-                               .keyboardProtocol = [&session] { session.UseKeyboardProtocol(); },
-                               .repeatProven = [&session] { session.renderer().SetRepeat(true); },
-                               .cursorStyle = [&session](int style) { session.CursorStyleFound(style); },
-                               .showsBytes = [&session] { session.ShowsBytes(); }});
+                              session);
   session.TakeKeyboard();
   keys.Start(session.keyboardIsScreen(), session.asksCursorStyle());
 
   platform::FirstPrinterFound printer(platform::FirstPrinterFound::DefaultDevicePaths(),
-                                [&signals] { return signals.PendingTermination(); });
+                                [&signals] { return signals.PendingTermination(); }, &keptLists);
   // The screen starts at the top left: the title's first operation clears it, so where the
   // terminal's cursor stood changes nothing, and the first frame need not wait to know it.
   const console::ConsoleOptions options{.keyPromptWanted = session.inputIsTerminal() && session.outputIsTerminal()};
@@ -104,8 +103,26 @@ int main(int argc, char** argv) {
     std::fputs("tallycraftwork: standard output is closed, so there is no screen to show\n", stderr);
     return kCannotRun;
   }
+  // Checked before anything is opened or the terminal touched.
+  if (const int free = platform::FreeDescriptors(kDescriptorsNeeded); free < kDescriptorsNeeded) {
+    std::fprintf(stderr,
+                 "tallycraftwork: too few file descriptors: %d more can be opened, %d are needed (see ulimit -n)\n",
+                 free, kDescriptorsNeeded);
+    return kCannotRun;
+  }
+  platform::PrintingReport printing;
+  platform::KeptListFolder keptLists(
+      platform::KeptListFolder::DefaultPath(std::getenv("XDG_STATE_HOME"), std::getenv("HOME")), printing);
   platform::SignalEvents signals;
-  const RunEnd end = Run(signals);
+  // Lists that earlier runs left on disk go out beside the program, not before its first frame.
+  platform::LeftListSender leftLists(keptLists, {.pendingSignal = [&signals] { return signals.PendingTermination(); }});
+  const RunEnd end = Run(signals, keptLists);
+  if (end.outcome.signal != 0) {
+    leftLists.Abandon(platform::CupsPrinter::kLastChance);
+  } else {
+    leftLists.Finish();
+  }
+  if (const std::string line = printing.Line(); !line.empty()) std::fprintf(stderr, "%s\n", line.c_str());
   if (end.refusal) std::fputs(end.refusal->c_str(), stderr);
   if (end.outcome.screenLost)
     std::fprintf(stderr, "tallycraftwork: the screen (standard output) cannot be written: %s\n",

@@ -19,13 +19,16 @@ ErrorCode ErrorFor(PrinterFailure failure) {
     case PrinterFailure::DeviceTimeout: return ErrorCode::DeviceTimeout;
     case PrinterFailure::OutOfPaper: return ErrorCode::OutOfPaper;
     case PrinterFailure::DeviceFault: return ErrorCode::DeviceFault;
-    case PrinterFailure::DeviceIoError: return ErrorCode::DeviceIoError;
+    case PrinterFailure::DeviceIoError:
+    case PrinterFailure::Stopped: break;
   }
   return ErrorCode::DeviceIoError;
 }
 
-void RaiseOn(const std::optional<PrinterFailure>& failure) {
-  if (failure) RaiseError(ErrorFor(*failure));
+void RaiseOn(const PrinterDevice& device, const std::optional<PrinterFailure>& failure) {
+  if (!failure) return;
+  if (*failure == PrinterFailure::Stopped) throw ProgramStop::ForSignal(device.stopSignal());
+  RaiseError(ErrorFor(*failure));
 }
 
 }  // namespace
@@ -59,7 +62,7 @@ void PrinterChannel::EndLine() {
 }
 
 void PrinterChannel::EndJob() {
-  if (open_) RaiseOn(device_.EndJob());
+  if (open_) RaiseOn(device_, device_.EndJob());
 }
 
 void PrinterChannel::NameJob(std::string_view name) { device_.NameJob(name); }
@@ -75,10 +78,10 @@ void PrinterChannel::Close() {
 void PrinterChannel::Send(std::uint8_t byte) {
   if (beforeWrite_) beforeWrite_();
   if (!open_) {
-    RaiseOn(device_.Open());
+    RaiseOn(device_, device_.Open());
     open_ = true;
   }
-  RaiseOn(device_.Write(byte));
+  RaiseOn(device_, device_.Write(byte));
   if (byte == kCarriageReturn) {
     column_ = 0;
   } else if (byte >= 32 && ++column_ == kWidth) {

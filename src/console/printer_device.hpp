@@ -2,15 +2,22 @@
 // The printer behind the printer channel: the Linux printers in platform/, recording and
 // failing doubles in tests. Every failure is one of a few classes; the channel turns a
 // failure into the program's run-time error. A device that gives up a wait because a
-// termination signal arrived ends the program as that signal does: it throws ProgramStop with
-// Reason::Signal (never from Close).
+// termination signal arrived reports Stopped, and stopSignal() tells which signal: the channel
+// then ends the program as that signal does (never from Close).
 #include <cstdint>
 #include <optional>
 #include <string_view>
 
 namespace console {
 
-enum class PrinterFailure : std::uint8_t { DeviceUnavailable, DeviceTimeout, OutOfPaper, DeviceFault, DeviceIoError };
+enum class PrinterFailure : std::uint8_t {
+  DeviceUnavailable,
+  DeviceTimeout,
+  OutOfPaper,
+  DeviceFault,
+  DeviceIoError,
+  Stopped,  // a wait given up for a termination signal: not an error, the program ends by it
+};
 
 class PrinterDevice {
  public:
@@ -27,6 +34,8 @@ class PrinterDevice {
   // The program ends at once (a termination signal): what Close still has to finish may keep
   // it waiting only briefly.
   virtual void Hasten() {}
+  // The signal of the last Stopped; 0 when there was none.
+  virtual int stopSignal() const { return 0; }
 };
 
 }  // namespace console

@@ -99,6 +99,7 @@ class RecordingPrinter final : public console::PrinterDevice {
     return std::nullopt;
   }
   void NameJob(std::string_view name) override { jobName = std::string(name); }
+  int stopSignal() const override { return stoppedBy; }
   void Close() override {
     ++closes;
     open = false;
@@ -109,6 +110,7 @@ class RecordingPrinter final : public console::PrinterDevice {
   std::optional<console::PrinterFailure> failOpen;
   std::optional<std::size_t> failAtByte;
   console::PrinterFailure failure = console::PrinterFailure::DeviceIoError;
+  int stoppedBy = 0;  // the signal a Stopped failure reports
   std::vector<std::size_t> jobEnds;
   std::string jobName;
   bool open = false;

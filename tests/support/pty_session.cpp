@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <cstdlib>
 #include <array>
 #include <cerrno>
 #include <csignal>
@@ -71,17 +74,23 @@ struct ChildStreams {
 };
 
 // In the forked child: default signal actions, nothing blocked, the streams in place, exec.
-[[noreturn]] void ExecProgram(const ChildStreams& streams, char** argv, char** envp,
-                              const std::optional<rlim_t>& fileSizeLimit) {
+struct ChildLimits {
+  std::optional<rlim_t> fileSize;
+  std::optional<rlim_t> descriptors;
+  std::optional<rlim_t> stack;
+};
+
+[[noreturn]] void ExecProgram(const ChildStreams& streams, char** argv, char** envp, const ChildLimits& limits) {
   for (int signal = 1; signal < NSIG; ++signal) ::signal(signal, SIG_DFL);
   sigset_t none;
   sigemptyset(&none);
   ::sigprocmask(SIG_SETMASK, &none, nullptr);
   const rlimit noCore{0, 0};
   ::setrlimit(RLIMIT_CORE, &noCore);  // SIGQUIT and the like would leave a core file
-  if (fileSizeLimit) {
-    const rlimit size{*fileSizeLimit, *fileSizeLimit};
-    ::setrlimit(RLIMIT_FSIZE, &size);
+  for (const auto& [resource, limit] : {std::pair{RLIMIT_FSIZE, limits.fileSize}, std::pair{RLIMIT_STACK, limits.stack}}) {
+    if (!limit) continue;
+    const rlimit value{*limit, *limit};
+    ::setrlimit(resource, &value);
   }
   const std::array<int, 3> from{streams.input, streams.output, streams.error};
   for (int fd = 0; fd < 3; ++fd) {
@@ -90,6 +99,13 @@ struct ChildStreams {
   for (int fd = 0; fd < 3; ++fd) {
     if (from[static_cast<std::size_t>(fd)] < 0) ::close(fd);
   }
+  if (limits.descriptors) {
+    // As a shell would start it: only the standard streams open (whatever ran the tests may
+    // have left more), and the limit set last, once they are in place.
+    ::close_range(3, ~0U, 0);
+    const rlimit value{*limits.descriptors, *limits.descriptors};
+    ::setrlimit(RLIMIT_NOFILE, &value);
+  }
   ::execve(argv[0], argv, envp);
   ::_exit(127);
 }
@@ -97,7 +113,7 @@ struct ChildStreams {
 // The job-control shell: the program in a process group of its own, in the foreground; when it
 // stops, the shell takes the terminal back and waits for the session's word to continue it.
 [[noreturn]] void RunShell(int terminal, int events, int commands, bool background, const ChildStreams& streams,
-                           char** argv, char** envp, const std::optional<rlim_t>& fileSizeLimit) {
+                           char** argv, char** envp, const ChildLimits& limits) {
   ::signal(SIGTTOU, SIG_IGN);  // as an interactive shell: it hands the terminal to and fro
   ::signal(SIGTTIN, SIG_IGN);
   ::signal(SIGTSTP, SIG_IGN);
@@ -106,7 +122,7 @@ struct ChildStreams {
   if (program == 0) {
     ::setpgid(0, 0);
     if (!background) ::tcsetpgrp(terminal, ::getpid());
-    ExecProgram(streams, argv, envp, fileSizeLimit);
+    ExecProgram(streams, argv, envp, limits);
   }
   ::setpgid(program, program);
   if (!background) ::tcsetpgrp(terminal, program);
@@ -224,6 +240,18 @@ PtySession::PtySession(PtyOptions options)
   // The options' entries come first, so that one of them (a TERM) wins over the default.
   std::vector<std::string> environment = options.environment;
   environment.insert(environment.end(), {"TERM=xterm-256color", "PATH=/usr/bin:/bin"});
+  // A state folder of its own, so that no session keeps its lists where another finds them.
+  const bool stateGiven = std::any_of(environment.begin(), environment.end(), [](const std::string& e) {
+    return e.starts_with("XDG_STATE_HOME=") || e.starts_with("HOME=");
+  });
+  if (!stateGiven) {
+    const std::filesystem::path base = std::filesystem::path(TALLY_BUILD_DIR) / "session-state";
+    std::filesystem::create_directories(base);
+    std::string dir = (base / "XXXXXX").string();
+    if (::mkdtemp(dir.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    privateState_ = dir;
+    environment.push_back("XDG_STATE_HOME=" + dir);
+  }
   std::vector<char*> envp;
   for (std::string& e : environment) envp.push_back(e.data());
   envp.push_back(nullptr);
@@ -234,6 +262,7 @@ PtySession::PtySession(PtyOptions options)
       (::pipe2(events.data(), O_CLOEXEC) != 0 || ::pipe2(commands.data(), O_CLOEXEC) != 0))
     throw std::runtime_error("pipe failed");
 
+  const ChildLimits limits{options.fileSizeLimit, options.descriptorLimit, options.stackLimit};
   const pid_t child = ::fork();
   if (child < 0) throw std::runtime_error("fork failed");
   if (child == 0) {
@@ -241,8 +270,8 @@ PtySession::PtySession(PtyOptions options)
     ::ioctl(slave, TIOCSCTTY, 0);
     if (options.jobControl)
       RunShell(slave, events[1], commands[0], options.startInBackground, streams, argv.data(), envp.data(),
-               options.fileSizeLimit);
-    ExecProgram(streams, argv.data(), envp.data(), options.fileSizeLimit);
+               limits);
+    ExecProgram(streams, argv.data(), envp.data(), limits);
   }
   if (options.redirectedInput) {
     inputReader.reset();
@@ -276,6 +305,8 @@ PtySession::~PtySession() {
   } else if (pid_ > 0 && !status_) {
     ::waitpid(pid_, nullptr, 0);
   }
+  std::error_code ignored;
+  if (!privateState_.empty()) std::filesystem::remove_all(privateState_, ignored);
 }
 
 void PtySession::Send(std::string_view bytes) { WriteAll(input_ ? input_.get() : master_.get(), bytes); }

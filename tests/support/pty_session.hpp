@@ -6,6 +6,7 @@
 // at the end is killed.
 #include <chrono>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -44,6 +45,8 @@ struct PtyOptions {
   // The pty reports no size (0x0, as a serial line); the emulator is still rows x columns.
   bool unsized = false;
   // The environment of the program, besides TERM=xterm-256color and PATH (a TERM here wins).
+  // Without an XDG_STATE_HOME or HOME here, the program gets a state folder of its own, removed
+  // with the session.
   std::vector<std::string> environment;
   // When set, standard input is a pipe holding these bytes (then closed), not the terminal.
   std::optional<std::string> redirectedInput;
@@ -55,6 +58,9 @@ struct PtyOptions {
   Stream output;
   // RLIMIT_FSIZE of the program, when set.
   std::optional<rlim_t> fileSizeLimit;
+  // RLIMIT_NOFILE and RLIMIT_STACK (bytes) of the program, when set.
+  std::optional<rlim_t> descriptorLimit;
+  std::optional<rlim_t> stackLimit;
   // Keys typed into the terminal before the program starts (the terminal has taken them in its
   // own modes when the program starts).
   std::string typedAhead;
@@ -212,6 +218,7 @@ class PtySession {
   bool failed_ = false;
   std::function<std::string(std::string_view)> terminalFilter_;
   std::function<void(PtySession&, int, int)> onSizeRequest_;
+  std::filesystem::path privateState_;
 };
 
 // Whether two sets of terminal modes are the same, as `stty -g` would print them.

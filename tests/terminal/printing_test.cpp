@@ -4,11 +4,13 @@
 // raw receipt printer on the network, each read back from what the printer received.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <thread>
 #include <functional>
 #include <optional>
@@ -19,6 +21,7 @@
 
 #include <cups/ipp.h>
 
+#include "support/child_process.hpp"
 #include "support/cups_server.hpp"
 #include "support/ipp_everywhere_printer.hpp"
 #include "support/page_text.hpp"
@@ -478,6 +481,8 @@ void ExpectEndBySignal(PtySession& session, int signal) {
   const auto status = session.WaitForExit(kSignalLimit);
   ASSERT_TRUE(status.has_value()) << "the program did not end within " << kSignalLimit.count() << " s of the signal";
   EXPECT_LE(Clock::now() - sent, kSignalLimit);
+  std::printf("[ figures  ] ended %lld ms after the signal\n",
+              static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - sent).count()));
   EXPECT_TRUE(status->signaled);
   EXPECT_EQ(status->signal, signal);
   EXPECT_TRUE(session.screen().cursorVisible());
@@ -705,6 +710,431 @@ TEST_F(PrintingTest, PrintingLibraryIsLoadedByTheFirstList) {
   ExpectReportAfterReadyPrompt(session, "Device unavailable");
   EXPECT_EQ(server.JobTitles().size(), 1u);
   std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
+// Lists kept on disk: a state folder the test owns, shared by the runs of one case.
+class KeptListTest : public PrintingTest {
+ protected:
+  void SetUp() override {
+    PrintingTest::SetUp();
+    if (IsSkipped()) return;
+    home_ = ScratchDir("kept");
+    ASSERT_FALSE(home_.empty());
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    if (!home_.empty()) std::filesystem::remove_all(home_, ignored);
+  }
+
+  std::filesystem::path Folder() const { return home_ / "state" / "tallycraftwork"; }
+  PtyOptions Options(const CupsServer& server) const {
+    return PrintingTo(server, {"XDG_STATE_HOME=" + (home_ / "state").string()});
+  }
+  // The files of the folder with this ending.
+  std::vector<std::filesystem::path> Files(std::string_view ending) const {
+    std::vector<std::filesystem::path> found;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(Folder(), error))
+      if (entry.path().string().ends_with(ending)) found.push_back(entry.path());
+    return found;
+  }
+  // A list of three items typed, the third's question waiting, then SIGKILL: the list is on
+  // disk only.
+  void KillWithThreeItems(const CupsServer& server) {
+    PtySession session(Options(server));
+    ToMenu(session);
+    OpenList(session, kMarkupOnCost);
+    const std::vector<std::vector<std::string>> items{kWidget, kGadget, kWidget};
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      if (i > 0) AnswerAnother(session, kMarkupOnCost, "Y");
+      TypeItem(session, kMarkupOnCost, {items[i]});
+    }
+    ASSERT_TRUE(WaitForLine(session, kMarkupOnCost.questionRow, kAnotherItem));
+    session.Signal(SIGKILL);
+    ASSERT_TRUE(session.WaitForExit().has_value());
+  }
+  // A run that goes to the menu and quits: the lists left behind go out meanwhile.
+  std::string RunToMenuAndQuit(const CupsServer& server) {
+    PtySession session(Options(server));
+    ToMenu(session);
+    std::this_thread::sleep_for(300ms);
+    QuitFromMenu(session);
+    ExpectModesGivenBack(session);
+    return session.errorOutput();
+  }
+
+  std::filesystem::path home_;
+  const std::string threeItems_ = kMarkupOnCost.Heading() + kWidgetLine + kGadgetLine + kWidgetLine;
+};
+
+TEST_F(KeptListTest, KilledListIsPrintedOnceAtTheNextStart) {
+  CupsServer server;
+  ASSERT_TRUE(server.running()) << server.failure();
+  KillWithThreeItems(server);
+  EXPECT_EQ(server.Captured(), "");
+  const auto lists = Files(".list");
+  ASSERT_EQ(lists.size(), 1u) << "the list in progress is not on disk";
+  EXPECT_EQ(std::filesystem::status(lists[0]).permissions() & std::filesystem::perms::all, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  EXPECT_EQ(std::filesystem::status(Folder()).permissions() & std::filesystem::perms::all, std::filesystem::perms::owner_all);
+
+  const std::string said = RunToMenuAndQuit(server);
+  ASSERT_TRUE(server.WaitForJobs(1, kJobWait)) << said;
+  EXPECT_EQ(server.Captured(), threeItems_);
+  const auto titles = server.JobTitles();
+  ASSERT_EQ(titles.size(), 1u);
+  EXPECT_TRUE(std::regex_match(titles[0], std::regex("MARKUP ON COST \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d")))
+      << titles[0];
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+  EXPECT_NE(said.find("was sent to tally"), std::string::npos) << said;
+  EXPECT_TRUE(Files(".list").empty());
+
+  // Nothing left to send: a third run prints nothing and says nothing.
+  EXPECT_EQ(RunToMenuAndQuit(server), "");
+  EXPECT_FALSE(server.WaitForJobs(2, 1s));
+}
+
+// CUPS stopped at the submission: the report as always, the list kept; once the server is
+// back, the next start sees to it that the list is printed, and only once (the stopped server
+// may yet take the submission it had been sent).
+TEST_F(KeptListTest, ListFailedAtSubmissionIsKeptAndPrintedOnce) {
+  CupsServer server;
+  ASSERT_TRUE(server.running()) << server.failure();
+  {
+    PtySession session(Options(server));
+    ToMenu(session);
+    OpenList(session, kMarkupOnCost);
+    TypeItem(session, kMarkupOnCost, {kWidget});
+    server.Pause();
+    AnswerAnother(session, kMarkupOnCost, "N");
+    ExpectReport(session, "Device I/O error", kPatience + kSlack);
+    EXPECT_NE(session.errorOutput().find("is kept for the next start"), std::string::npos) << session.errorOutput();
+  }
+  server.Resume();
+  ASSERT_EQ(Files(".list").size(), 1u);
+  const std::string said = RunToMenuAndQuit(server);
+  ASSERT_TRUE(server.WaitForJobs(1, kJobWait)) << said;
+  EXPECT_FALSE(server.WaitForJobs(2, 2s)) << "printed twice; " << said;
+  EXPECT_EQ(server.Captured(), kMarkupOnCost.Heading() + kWidgetLine);
+  EXPECT_TRUE(Files(".list").empty()) << said;
+}
+
+// The last record cut short anywhere: nothing of the list is printed, the file is put aside
+// and reported. Cut at the record's start, the list is whole up to its last line.
+TEST_F(KeptListTest, TruncatedListIsPutAsideNotPrinted) {
+  CupsServer server;
+  ASSERT_TRUE(server.running()) << server.failure();
+  KillWithThreeItems(server);
+  const auto lists = Files(".list");
+  ASSERT_EQ(lists.size(), 1u);
+  std::ifstream in(lists[0], std::ios::binary);
+  const std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::size_t lastRecord = whole.rfind("\nL ") + 1;
+  ASSERT_GT(lastRecord, 0u);
+  // Every cut is read the same way by the parser (a unit test goes through each byte); here
+  // the whole program meets a few.
+  for (const std::size_t cut : {lastRecord + 1, lastRecord + 9, whole.size() - 40, whole.size() - 1}) {
+    SCOPED_TRACE(cut);
+    std::filesystem::remove_all(Folder());
+    std::filesystem::create_directories(Folder());
+    std::ofstream(lists[0], std::ios::binary) << whole.substr(0, cut);
+    const std::string said = RunToMenuAndQuit(server);
+    EXPECT_NE(said.find("a damaged price list file was put aside"), std::string::npos) << said;
+    EXPECT_EQ(Files(".damaged").size(), 1u);
+    EXPECT_FALSE(server.WaitForJobs(1, 500ms)) << "a damaged list was printed";
+  }
+  std::filesystem::remove_all(Folder());
+  std::filesystem::create_directories(Folder());
+  std::ofstream(lists[0], std::ios::binary) << whole.substr(0, lastRecord);
+  RunToMenuAndQuit(server);
+  ASSERT_TRUE(server.WaitForJobs(1, kJobWait));
+  EXPECT_EQ(server.Captured(), kMarkupOnCost.Heading() + kWidgetLine + kGadgetLine);
+}
+
+// A state folder that cannot be used: the list is printed from memory as ever, and one line
+// on standard error says it was not kept on disk.
+TEST_F(KeptListTest, UnusableStateFolderStillPrints) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::filesystem::path& state)> setUp;
+    std::optional<rlim_t> fileSizeLimit;
+  };
+  const std::vector<Case> cases = {
+      {"FileInItsPlace", [](const auto& state) { std::ofstream(state / "tallycraftwork") << "x"; }, {}},
+      {"SymbolicLink",
+       [](const auto& state) {
+         std::filesystem::create_directories(state / "elsewhere");
+         std::filesystem::create_symlink(state / "elsewhere", state / "tallycraftwork");
+       },
+       {}},
+      // The disk full after the list's first records.
+      {"DiskFull", [](const auto&) {}, 200},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CupsServer server;
+    ASSERT_TRUE(server.running()) << server.failure();
+    const auto state = home_ / c.name;
+    std::filesystem::create_directories(state);
+    c.setUp(state);
+    PtyOptions options = PrintingTo(server, {"XDG_STATE_HOME=" + state.string()});
+    options.fileSizeLimit = c.fileSizeLimit;
+    PtySession session(options);
+    ToMenu(session);
+    OpenList(session, kMarkupOnCost);
+    PrintItems(session, kMarkupOnCost, {{kWidget}, {kGadget}});
+    ASSERT_TRUE(server.WaitForJobs(1, kJobWait));
+    EXPECT_EQ(server.Captured(), kMarkupOnCost.Heading() + kWidgetLine + kGadgetLine);
+    QuitFromMenu(session);
+    const std::string said = session.errorOutput();
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find("could not be kept on disk"), std::string::npos) << said;
+    // Nothing half-kept is printed again later.
+    EXPECT_EQ(RunToMenuAndQuit(server).find("sent"), std::string::npos);
+    EXPECT_FALSE(server.WaitForJobs(2, 1s));
+  }
+}
+
+// A folder that is missing is made, 0700, and the list kept in it.
+TEST_F(KeptListTest, MissingStateFolderIsMade) {
+  CupsServer server;
+  ASSERT_TRUE(server.running()) << server.failure();
+  ASSERT_FALSE(std::filesystem::exists(home_ / "state"));
+  KillWithThreeItems(server);
+  EXPECT_EQ(std::filesystem::status(home_ / "state").permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_all);
+  EXPECT_EQ(Files(".list").size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// Where a PostScript page puts its leftmost mark, in points from the left edge (ghostscript's
+// bounding-box device); none when it cannot be read.
+std::optional<double> LeftmostMark(const std::string& postscript, const std::filesystem::path& dir) {
+  const auto file = dir / "page.ps";
+  std::ofstream(file, std::ios::binary) << postscript;
+  const auto result = testing_support::RunCommand({"gs", "-q", "-dBATCH", "-dNOPAUSE", "-dSAFER", "-sDEVICE=bbox",
+                                                   file.string()});
+  std::smatch match;
+  if (!std::regex_search(result.output, match, std::regex("%%HiResBoundingBox: ([0-9.]+) ")))
+    return std::nullopt;
+  return std::stod(match[1]);
+}
+
+// A queue that claims the whole page as printable (cups-pdf's own PPD): the list is given
+// margins of a quarter of an inch, so its first column survives on paper.
+TEST_F(TodaysPrintersTest, WholePageQueueGetsMargins) {
+  const std::filesystem::path ppd = "/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd";
+  if (!std::filesystem::exists(ppd))
+    return testing_support::SkipOrFailWhenMissing("cups-pdf's PPD (Debian package printer-driver-cups-pdf)");
+  SocketCapture device;
+  ASSERT_TRUE(device.listening());
+  CupsServer server;
+  ASSERT_TRUE(server.running()) << server.failure();
+  ASSERT_EQ(server.AddQueue("pdf", device.uri(), "lsb/usr/cups-pdf/CUPS-PDF_opt.ppd", {"PageSize=A4"}), "");
+  ASSERT_EQ(server.SetDefault("pdf"), "");
+  PtySession session(PrintingTo(server));
+  ToMenu(session);
+  OpenList(session, kMarkupOnCost);
+  PrintItems(session, kMarkupOnCost, {{kWidget}});
+  QuitFromMenu(session);
+  ASSERT_TRUE(device.WaitForDocuments(1, 30s)) << server.LogTail();
+  const auto dir = ScratchDir("margins");
+  const auto left = LeftmostMark(device.Documents()[0], dir);
+  ASSERT_TRUE(left.has_value()) << "no bounding box";
+  EXPECT_GE(*left, 18.0) << "the list starts less than a quarter of an inch from the left edge";
+  // Line for line still: the margins leave room for the 80 columns.
+  EXPECT_TRUE(testing_support::PostScriptPrints(device.Documents()[0], Lines(kMarkupOnCost.Heading() + kWidgetLine)));
+  std::printf("[ figures  ] the list's leftmost mark on a whole-page queue: %.1f pt\n", *left);
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
+// --- Faults injected into the printing path ---------------------------------------------------
+
+// A list printed under strace, with one system call failing a few times from the moment the
+// main menu is shown, as the list starts: whatever fails, the program never hangs, the terminal is given
+// back, and the list is printed once, or its loss is told (on the screen or standard error).
+// A second, clean run then sends whatever was kept, so the list is never printed twice.
+class FaultInjectionTest : public KeptListTest {
+ protected:
+  void SetUp() override {
+    KeptListTest::SetUp();
+    if (IsSkipped()) return;
+    if (!std::filesystem::exists("/usr/bin/strace"))
+      return testing_support::SkipOrFailWhenMissing("strace (Debian package strace)");
+  }
+
+  // A script that runs the program under strace with `arguments`.
+  std::string Wrapper(const std::string& name, const std::string& arguments) const {
+    const auto path = home_ / name;
+    std::ofstream(path) << "#!/bin/sh\nexec /usr/bin/strace -f " << arguments << " " << TALLY_BINARY << "\n";
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+    return path.string();
+  }
+};
+
+TEST_F(FaultInjectionTest, FailingCallsOnThePrintingPathLoseNothingAndHangNothing) {
+  const std::vector<std::string> calls = {"openat",   "write",   "fsync", "renameat",
+                                          "unlinkat", "connect", "read",  "poll"};
+  std::string traced;
+  for (const std::string& call : calls) traced += (traced.empty() ? "" : ",") + call;
+  // How often each call has been made when the list has its first item: counted in a first run.
+  std::map<std::string, int> made;
+  {
+    CupsServer server;
+    ASSERT_TRUE(server.running()) << server.failure();
+    PtyOptions options = Options(server);
+    const auto log = home_ / "count.log";
+    options.binary = Wrapper("count.sh", "-qq -o " + log.string() + " -e trace=" + traced);
+    PtySession session(options);
+    ToMenu(session);
+    std::this_thread::sleep_for(300ms);
+    std::ifstream in(log);
+    for (std::string line; std::getline(in, line);) {
+      for (const std::string& call : calls)
+        if (line.find(" " + call + "(") != std::string::npos) ++made[call];
+    }
+    OpenList(session, kMarkupOnCost);
+    TypeItem(session, kMarkupOnCost, {kWidget});
+    AnswerAnother(session, kMarkupOnCost, "N");
+    WaitForMenu(session);
+    QuitFromMenu(session);
+  }
+  const std::string once = kMarkupOnCost.Heading() + kWidgetLine;
+  struct Case {
+    std::string call;
+    std::string error;
+  };
+  const std::vector<Case> cases = {{"openat", "EMFILE"},  {"openat", "ENOSPC"},    {"write", "ENOSPC"},
+                                   {"write", "EIO"},      {"fsync", "EIO"},       {"renameat", "EACCES"},
+                                   {"unlinkat", "EROFS"}, {"connect", "ECONNREFUSED"}, {"read", "EIO"},
+                                   {"poll", "EINTR"},     {"poll", "ENOMEM"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.call + " " + c.error);
+    std::filesystem::remove_all(home_ / "state");
+    CupsServer server;
+    ASSERT_TRUE(server.running()) << server.failure();
+    const int from = made[c.call] + 1;
+    PtyOptions options = Options(server);
+    options.binary = Wrapper("inject.sh", "-qq -o /dev/null -e trace=" + c.call + " -e inject=" + c.call +
+                                              ":error=" + c.error + ":when=" + std::to_string(from) + ".." +
+                                              std::to_string(from + 2));
+    std::string said;
+    bool reported = false;  // an error report on the screen
+    bool listed = false;
+    {
+      PtySession session(options);
+      ToMenu(session);
+      // From here calls fail: the program may go on, report an error or end, so the keys go
+      // blind, each after a pause; a key prompt ends the program with any key.
+      for (const char* keys : {"1\r", "Y\r", "\r", "WIDGET\r", "19.99\r", "25\r", "Y\r", "N\r", "5\r"}) {
+        if (!session.StillRunningAfter(400ms)) break;
+        session.Send(keys);
+      }
+      std::optional<ExitStatus> status;
+      for (int i = 0; i < 30 && !status; ++i) {
+        if (session.StillRunningAfter(1s)) {
+          session.Send(session.screen().Contains(2, "SELECT OPTION") ? "5\r" : "x");
+          continue;
+        }
+        status = session.WaitForExit();
+      }
+      ASSERT_TRUE(status.has_value()) << "the program hangs; " << ScreenDump(session.screen());
+      reported = session.output().find(" in module KESTRAVO at address ") != std::string::npos;
+      // The item reached the printer (the program went on to the next question): from then on
+      // there is a list to lose.
+      listed = session.output().find(std::string(kAnotherItem)) != std::string::npos;
+      ExpectModesGivenBack(session);
+      said = session.errorOutput();
+    }
+    server.WaitForJobs(1, 2s);
+    const std::string first = server.Captured();
+    EXPECT_TRUE(first.empty() || first == once) << "printed in part or twice: " << first;
+    const std::string later = RunToMenuAndQuit(server);
+    server.WaitForJobs(1, 2s);
+    const std::string both = server.Captured();
+    if (both.empty() && listed) {
+      EXPECT_TRUE(reported || (said + later).find("tallycraftwork: ") != std::string::npos)
+          << "the list was lost without a word";
+    } else if (!both.empty()) {
+      EXPECT_EQ(both, once) << "printed twice; " << said << later;
+    }
+    std::printf("[ figures  ] %s %s from call %d: %s; %s", c.call.c_str(), c.error.c_str(), from,
+                !first.empty() ? "printed at once" : !both.empty() ? "kept, printed at the next start"
+                                 : reported        ? "not printed, an error shown"
+                                 : listed          ? "not printed"
+                                                   : "ended before the list",
+                said.empty() ? "nothing said\n" : said.c_str());
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Few file descriptors: a printer that cannot be opened for want of them shows its error as
+// ever, and the line after the end names the cause; with enough, the list prints.
+TEST_F(KeptListTest, TooFewDescriptorsForThePrinterAreNamed) {
+  int named = 0;
+  for (const rlim_t limit : {6u, 7u, 8u, 9u, 10u, 12u}) {
+    SCOPED_TRACE(limit);
+    CupsServer server;
+    ASSERT_TRUE(server.running()) << server.failure();
+    // A state folder for each limit: a list one limit kept is not sent to the next one's server.
+    PtyOptions options = PrintingTo(server, {"XDG_STATE_HOME=" + (home_ / std::to_string(limit)).string()});
+    options.descriptorLimit = limit;
+    PtySession session(options);
+    ToMenu(session);
+    // Blind keys, each after a pause: an error's key prompt ends the program with any of them.
+    for (const char* keys : {"1\r", "Y\r", "\r", "WIDGET\r", "19.99\r", "25\r", "Y\r", "N\r", "5\r"}) {
+      if (!session.StillRunningAfter(300ms)) break;
+      session.Send(keys);
+    }
+    const auto status = session.PressUntilExit("x", 15s);
+    ASSERT_TRUE(status.has_value());
+    ExpectModesGivenBack(session);
+    if (session.output().find(" in module KESTRAVO at address ") != std::string::npos) {
+      EXPECT_NE(session.errorOutput().find("too few file descriptors"), std::string::npos) << session.errorOutput();
+      ++named;
+      continue;
+    }
+    ASSERT_TRUE(server.WaitForJobs(1, kJobWait));
+    EXPECT_EQ(server.Captured(), kMarkupOnCost.Heading() + kWidgetLine);
+  }
+  EXPECT_GT(named, 0) << "no limit was too low for the printer";
+}
+
+}  // namespace
+
+namespace {
+
+// A list left behind is sent beside the program: a server that does not answer does not hold
+// up the title screen, and once it answers again the list goes out.
+TEST_F(KeptListTest, LeftListDoesNotDelayTheFirstFrame) {
+  CupsServer server;
+  ASSERT_TRUE(server.running()) << server.failure();
+  KillWithThreeItems(server);
+  server.Pause();
+  PtySession session(Options(server));
+  const auto started = Clock::now();
+  EXPECT_TRUE(session.WaitForInput(3s)) << "the title screen waited for the printing system";
+  std::printf("[ figures  ] title screen waiting for a key %lld ms after the start, the server stopped\n",
+              static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started).count()));
+  server.Resume();
+  ASSERT_TRUE(session.PassTitleScreen());
+  QuitFromMenu(session);
+  ASSERT_TRUE(server.WaitForJobs(1, kJobWait)) << session.errorOutput();
+  EXPECT_FALSE(server.WaitForJobs(2, 1s));
+  EXPECT_EQ(server.Captured(), threeItems_);
 }
 
 }  // namespace

@@ -310,6 +310,14 @@ class EndingSignalTest : public ListInProgressTest, public ::testing::WithParamI
 INSTANTIATE_TEST_SUITE_P(EverySignalThatEnds, EndingSignalTest, ::testing::ValuesIn(kEndingSignals),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The crash signals, sent by another process: no crash, so the same way out as SIGTERM.
+const EndingSignal kCrashSignalsFromOutside[] = {
+    {"Sigsegv", SIGSEGV}, {"Sigabrt", SIGABRT}, {"Sigbus", SIGBUS}, {"Sigfpe", SIGFPE}, {"Sigill", SIGILL},
+};
+
+INSTANTIATE_TEST_SUITE_P(CrashSignalsFromOutside, EndingSignalTest, ::testing::ValuesIn(kCrashSignalsFromOutside),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_P(EndingSignalTest, FinishesTheListAndGivesTheTerminalBack) {
   PrintingRun run;
   ASSERT_NO_FATAL_FAILURE(run.Start(kMarkupOnCost, WithKeyboardProtocol()));
@@ -579,6 +587,129 @@ TEST(JobControlTest, StartedInTheBackgroundItWaitsForTheFront) {
   session.ContinueInForeground();
   ASSERT_TRUE(session.PassTitleScreen());
   ASSERT_NO_FATAL_FAILURE(QuitCalmly(session));
+}
+
+}  // namespace
+
+namespace {
+
+// --- Output blocked --------------------------------------------------------------------------
+
+// The terminal stops reading while the screen is repainted again and again, until far more
+// waits to be written than its buffers hold: every signal that ends or stops the program is
+// still acted on at once (the time each took is printed).
+TEST(BlockedOutputTest, EverySignalThatEndsOrStopsIsActedOnAtOnce) {
+  std::vector<EndingSignal> signals(std::begin(kEndingSignals), std::end(kEndingSignals));
+  signals.insert(signals.end(), std::begin(kCrashSignalsFromOutside), std::end(kCrashSignalsFromOutside));
+  signals.push_back({"Sigrtmax", SIGRTMAX});
+  for (const auto& [name, signal] : {std::pair{"Sigtstp", SIGTSTP}, std::pair{"Sigttin", SIGTTIN},
+                                     std::pair{"Sigttou", SIGTTOU}})
+    signals.push_back({name, signal});
+  std::string figures;
+  for (const EndingSignal& c : signals) {
+    SCOPED_TRACE(c.name);
+    const bool stop = c.signal == SIGTSTP || c.signal == SIGTTIN || c.signal == SIGTTOU;
+    PtyOptions options;
+    options.jobControl = stop;
+    PtySession session(options);
+    ASSERT_NO_FATAL_FAILURE(ToMenu(session));
+    session.StopReading();
+    for (int i = 0; i < 150; ++i) {
+      session.Resize(25 + i % 2, 80);
+      ASSERT_TRUE(session.StillRunningAfter(2ms));
+    }
+    ASSERT_TRUE(session.StillRunningAfter(100ms));
+    const auto signalled = Clock::now();
+    session.Signal(c.signal);
+    if (stop) {
+      const auto stopped = session.WaitForStop(3s);
+      const auto took = Clock::now() - signalled;
+      ASSERT_TRUE(stopped.has_value()) << "the program did not stop";
+      EXPECT_LT(took, 1s);
+      figures += std::string(" ") + c.name + " " + std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()) + " ms";
+      EXPECT_TRUE(testing_support::SameModes(session.Modes(), session.modesAtStart()));
+      // Continued, it runs on (what the terminal did not take before the stop was dropped, so
+      // only the modes are checked).
+      session.ResumeReading();
+      session.ContinueInForeground();
+      ASSERT_TRUE(session.WaitForMainMenu());
+      session.Send("5\r");
+      const auto status = session.WaitForExit();
+      ASSERT_TRUE(status.has_value());
+      EXPECT_TRUE(status->exited);
+      EXPECT_TRUE(testing_support::SameModes(session.Modes(), session.modesAtStart()));
+      continue;
+    }
+    const auto status = session.WaitForExit(3s);
+    const auto took = Clock::now() - signalled;
+    session.ResumeReading();
+    session.StillRunningAfter(50ms);
+    ASSERT_TRUE(status.has_value()) << "the program did not end";
+    EXPECT_LT(took, 1s);
+    figures += std::string(" ") + c.name + " " + std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()) + " ms";
+    EXPECT_TRUE(status->signaled);
+    EXPECT_EQ(status->signal, c.signal);
+    EXPECT_TRUE(testing_support::SameModes(session.Modes(), session.modesAtStart()));
+  }
+  std::printf("[ figures  ] signal to end or stop with the output blocked:%s\n", figures.c_str());
+}
+
+// --- Limits of the process -------------------------------------------------------------------
+
+// Few file descriptors or a small stack: the program either runs (to the menu and out again)
+// or says why it cannot and ends with status 1; the terminal is as it was either way.
+TEST(ProcessLimitsTest, TooFewDescriptorsOrASmallStackAreReportedNotCrashedOn) {
+  struct Case {
+    std::string name;
+    std::optional<rlim_t> descriptors;
+    std::optional<rlim_t> stack;
+  };
+  std::vector<Case> cases;
+  for (rlim_t n = 3; n <= 8; ++n) cases.push_back({"ulimit -n " + std::to_string(n), n, {}});
+  cases.push_back({"ulimit -s 64", {}, 64 * 1024});
+  cases.push_back({"ulimit -s 100", {}, 100 * 1024});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PtyOptions options;
+    options.descriptorLimit = c.descriptors;
+    options.stackLimit = c.stack;
+    PtySession session(options);
+    // Until it waits at the title screen or has ended.
+    for (int i = 0; i < 40 && !session.screen().cursorVisible() && session.StillRunningAfter(50ms); ++i) {
+    }
+    if (!session.StillRunningAfter(0ms)) {
+      const auto status = session.WaitForExit();
+      ASSERT_TRUE(status.has_value());
+      if (c.descriptors == 3u && status->exited && status->code == 127) {
+        // Too few for the dynamic loader itself: the program never ran, and the loader said so.
+        EXPECT_NE(session.errorOutput().find("error while loading shared libraries"), std::string::npos)
+            << session.errorOutput();
+        EXPECT_TRUE(testing_support::SameModes(session.Modes(), session.modesAtStart()));
+        continue;
+      }
+      if (c.stack && status->signaled) {
+        // The stack ran out (in the terminal description's library): the crash handler, on a
+        // stack of its own, gave the terminal back and said so.
+        EXPECT_EQ(status->signal, SIGSEGV);
+        EXPECT_NE(session.errorOutput().find("crashed"), std::string::npos) << session.errorOutput();
+        EXPECT_TRUE(session.screen().cursorVisible());
+        EXPECT_TRUE(testing_support::SameModes(session.Modes(), session.modesAtStart()));
+        continue;
+      }
+      EXPECT_TRUE(status->exited) << "ended by signal " << status->signal << "; " << session.Describe();
+      EXPECT_EQ(status->code, 1);
+      EXPECT_NE(session.errorOutput().find("file descriptors"), std::string::npos) << session.errorOutput();
+      EXPECT_EQ(session.output(), "") << "the terminal was touched";
+    } else {
+      ASSERT_TRUE(session.PassTitleScreen()) << session.Describe();
+      session.Send("5\r");
+      const auto ended = session.WaitForExit();
+      ASSERT_TRUE(ended.has_value());
+      EXPECT_TRUE(ended->exited);
+      EXPECT_EQ(ended->code, 0);
+    }
+    EXPECT_TRUE(testing_support::SameModes(session.Modes(), session.modesAtStart()));
+  }
 }
 
 }  // namespace

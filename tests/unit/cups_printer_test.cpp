@@ -201,13 +201,11 @@ class StalledCupsTest : public ::testing::Test {
         .patience = kPatience, .pendingSignal = [signal, from] { return Clock::now() >= from ? signal : 0; }});
   }
 
-  static int SignalOfStop(const std::function<void()>& step) {
-    try {
-      step();
-    } catch (const console::ProgramStop& stop) {
-      return stop.reason == console::ProgramStop::Reason::Signal ? stop.signal : -1;
-    }
-    return 0;
+  // The signal a step stopped for (-1: another failure, 0: none).
+  static int SignalOfStop(const CupsPrinter& printer, const std::function<std::optional<PrinterFailure>()>& step) {
+    const auto failure = step();
+    if (!failure) return 0;
+    return *failure == PrinterFailure::Stopped ? printer.stopSignal() : -1;
   }
 
   std::filesystem::path dir_;
@@ -230,7 +228,7 @@ TEST_F(StalledCupsTest, ServerThatDoesNotAnswerIsATimeoutOrASignal) {
     {
       CupsPrinter printer = WithSignalAfter(SIGHUP, std::chrono::milliseconds(200));
       const auto start = Clock::now();
-      EXPECT_EQ(SignalOfStop([&printer] { static_cast<void>(printer.Open()); }), SIGHUP);
+      EXPECT_EQ(SignalOfStop(printer, [&printer] { return printer.Open(); }), SIGHUP);
       // libcups waits one second for a "100 Continue" after each request, deaf to everything.
       EXPECT_LE(Clock::now() - start, std::chrono::milliseconds(1400));
     }
@@ -265,7 +263,7 @@ TEST_F(StalledCupsTest, ServerStoppedAtSubmission) {
   fresh.Pause();
   *pending = SIGTERM;
   auto start = Clock::now();
-  EXPECT_EQ(SignalOfStop([&printer] { static_cast<void>(printer.EndJob()); }), SIGTERM);
+  EXPECT_EQ(SignalOfStop(printer, [&printer] { return printer.EndJob(); }), SIGTERM);
   EXPECT_LE(Clock::now() - start, std::chrono::milliseconds(800));
   fresh.Resume();
   // The program ends by the signal, which is still pending: the list gets its last short chance.

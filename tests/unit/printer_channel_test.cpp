@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <functional>
 #include <string>
 #include <vector>
@@ -250,6 +251,28 @@ TEST(PrinterChannelTest, JobThatCannotBeFinishedEndsTheProgram) {
   channel.EndJob();  // not open yet: nothing to finish
   channel.Put("X");
   EXPECT_EQ(StopCode([&] { channel.EndJob(); }), ErrorCode::DeviceIoError);
+}
+
+}  // namespace
+
+namespace {
+
+// A device that gave up a wait for a termination signal: the channel ends the program by that
+// signal, not with a run-time error.
+TEST(PrinterChannelStopTest, StoppedDeviceEndsTheProgramByItsSignal) {
+  testing_support::RecordingPrinter device;
+  device.failAtByte = 1;
+  device.failure = console::PrinterFailure::Stopped;
+  device.stoppedBy = SIGHUP;
+  console::PrinterChannel channel(device);
+  channel.Put("A");
+  try {
+    channel.Put("B");
+    FAIL() << "the stop did not end the program";
+  } catch (const console::ProgramStop& stop) {
+    EXPECT_EQ(stop.reason, console::ProgramStop::Reason::Signal);
+    EXPECT_EQ(stop.signal, SIGHUP);
+  }
 }
 
 }  // namespace

@@ -29,10 +29,11 @@ bool CupsLibrary::Bind() {
 #define TALLY_FIND(function) Find(handle_, #function, function)
   return TALLY_FIND(cupsServer) && TALLY_FIND(ippPort) && TALLY_FIND(cupsEncryption) && TALLY_FIND(httpConnect2) &&
          TALLY_FIND(httpSetTimeout) && TALLY_FIND(httpClose) && TALLY_FIND(cupsGetNamedDest) &&
-         TALLY_FIND(cupsFreeDests) && TALLY_FIND(cupsGetOption) && TALLY_FIND(cupsAddOption) &&
+         TALLY_FIND(cupsFreeDests) && TALLY_FIND(cupsCopyDest) && TALLY_FIND(cupsGetOption) && TALLY_FIND(cupsAddOption) &&
          TALLY_FIND(cupsFreeOptions) && TALLY_FIND(cupsCopyDestInfo) && TALLY_FIND(cupsFreeDestInfo) &&
          TALLY_FIND(cupsCreateDestJob) && TALLY_FIND(cupsStartDestDocument) && TALLY_FIND(cupsWriteRequestData) &&
-         TALLY_FIND(cupsFinishDestDocument) && TALLY_FIND(cupsCancelDestJob);
+         TALLY_FIND(cupsFinishDestDocument) && TALLY_FIND(cupsCancelDestJob) &&
+         TALLY_FIND(cupsGetDestMediaDefault) && TALLY_FIND(cupsGetJobs2) && TALLY_FIND(cupsFreeJobs);
 #undef TALLY_FIND
 }
 

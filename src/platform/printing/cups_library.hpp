@@ -31,6 +31,7 @@ class CupsLibrary {
   decltype(&::httpClose) httpClose = nullptr;
   decltype(&::cupsGetNamedDest) cupsGetNamedDest = nullptr;
   decltype(&::cupsFreeDests) cupsFreeDests = nullptr;
+  decltype(&::cupsCopyDest) cupsCopyDest = nullptr;
   decltype(&::cupsGetOption) cupsGetOption = nullptr;
   decltype(&::cupsAddOption) cupsAddOption = nullptr;
   decltype(&::cupsFreeOptions) cupsFreeOptions = nullptr;
@@ -41,6 +42,9 @@ class CupsLibrary {
   decltype(&::cupsWriteRequestData) cupsWriteRequestData = nullptr;
   decltype(&::cupsFinishDestDocument) cupsFinishDestDocument = nullptr;
   decltype(&::cupsCancelDestJob) cupsCancelDestJob = nullptr;
+  decltype(&::cupsGetDestMediaDefault) cupsGetDestMediaDefault = nullptr;
+  decltype(&::cupsGetJobs2) cupsGetJobs2 = nullptr;
+  decltype(&::cupsFreeJobs) cupsFreeJobs = nullptr;
 
  private:
   bool Bind();

@@ -1,24 +1,15 @@
 #include "platform/printing/cups_printer.hpp"
 
-#include "console/program_stop.hpp"
-#include "platform/printing/printed_text.hpp"
+#include <cerrno>
+#include <ctime>
+
+#include "platform/clock.hpp"
 #include "platform/printing/queue_state.hpp"
 
 namespace platform {
 
 using console::PrinterFailure;
 using GaveUp = CupsExchange::GaveUp;
-
-namespace {
-
-// A printer that renders text gets 12 characters per inch, so that 80 fit on A4 and Letter with
-// room for any printer's margins, and 7 lines per inch, which keeps the glyphs' proportions.
-constexpr const char* kTextFormat = "text/plain;charset=utf-8";
-constexpr std::pair<const char*, const char*> kTextOptions[] = {{"cpi", "12"}, {"lpi", "7"}};
-
-bool Succeeded(ipp_status_t status) { return status <= IPP_STATUS_OK_CONFLICTING; }
-
-}  // namespace
 
 CupsPrinter::CupsPrinter() : CupsPrinter(Settings{}) {}
 
@@ -34,7 +25,10 @@ std::optional<PrinterFailure> CupsPrinter::Open() {
   if (!cups_) return PrinterFailure::DeviceUnavailable;
   CupsExchange exchange(*cups_, settings_.patience, settings_.pendingSignal);
   cups_dest_t* dest = exchange.Connect() ? cups_->cupsGetNamedDest(exchange.http(), nullptr, nullptr) : nullptr;
-  if (exchange.gaveUp() == GaveUp::ForSignal) StopForSignal(exchange.signal());
+  if (exchange.gaveUp() == GaveUp::ForSignal) {
+    if (dest != nullptr) cups_->cupsFreeDests(1, dest);
+    return StopForSignal(exchange.signal());
+  }
   if (dest == nullptr) {
     return exchange.gaveUp() == GaveUp::AtDeadline ? PrinterFailure::DeviceTimeout : PrinterFailure::DeviceUnavailable;
   }
@@ -51,16 +45,22 @@ std::optional<PrinterFailure> CupsPrinter::Write(std::uint8_t byte) {
   if (!listStarted_) {
     if (const auto failure = CheckQueue()) return failure;
     listStarted_ = true;
+    if (settings_.keptLists != nullptr && list_.empty()) {
+      kept_ = settings_.keptLists->Start(dest_->name, dest_->instance == nullptr ? "" : dest_->instance, jobName_,
+                                         static_cast<std::int64_t>(std::time(nullptr)));
+      keptBytes_ = 0;
+    }
   }
   list_.push_back(static_cast<char>(byte));
+  if (byte == '\n') KeepLines(false);
   return std::nullopt;
 }
 
 std::optional<PrinterFailure> CupsPrinter::EndJob() {
   listStarted_ = false;
   if (list_.empty()) return std::nullopt;
-  const Submission submission = Submit(list_, settings_.patience, true);
-  if (submission.signal != 0) StopForSignal(submission.signal);  // Close tries the list once more
+  const Submission submission = SubmitKept(settings_.patience, true);
+  if (submission.signal != 0) return StopForSignal(submission.signal);  // Close tries the list once more
   list_.clear();
   return submission.failure;
 }
@@ -72,8 +72,9 @@ void CupsPrinter::Close() {
   // program ends by a signal, the printing system gets only a last short chance.
   if (!list_.empty() && dest_) {
     const bool hurry = endingBySignal_ || (settings_.pendingSignal && settings_.pendingSignal() != 0);
-    static_cast<void>(Submit(list_, hurry ? kLastChance : settings_.patience, !hurry));
+    static_cast<void>(SubmitKept(hurry ? kLastChance : settings_.patience, !hurry));
   }
+  kept_.reset();  // what CUPS did not take stays on disk
   list_.clear();
   listStarted_ = false;
   dest_.reset();
@@ -84,7 +85,10 @@ std::optional<PrinterFailure> CupsPrinter::CheckQueue() {
     CupsExchange exchange(*cups_, settings_.patience, settings_.pendingSignal);
     cups_dest_t* dest = exchange.Connect() ? cups_->cupsGetNamedDest(exchange.http(), dest_->name, dest_->instance)
                                            : nullptr;
-    if (exchange.gaveUp() == GaveUp::ForSignal) StopForSignal(exchange.signal());
+    if (exchange.gaveUp() == GaveUp::ForSignal) {
+      if (dest != nullptr) cups_->cupsFreeDests(1, dest);
+      return StopForSignal(exchange.signal());
+    }
     if (exchange.gaveUp() == GaveUp::AtDeadline) {
       if (dest != nullptr) cups_->cupsFreeDests(1, dest);
       return PrinterFailure::DeviceTimeout;
@@ -109,49 +113,58 @@ std::string_view CupsPrinter::Option(const char* name) const {
   return value == nullptr ? std::string_view() : std::string_view(value);
 }
 
-CupsPrinter::Submission CupsPrinter::Submit(const std::string& list, std::chrono::milliseconds patience,
-                                            bool heedSignals) const {
-  CupsExchange exchange(*cups_, patience, heedSignals ? settings_.pendingSignal : PendingSignal());
-  const auto outcome = [&exchange](bool done) {
-    if (exchange.gaveUp() == GaveUp::ForSignal) return Submission{PrinterFailure::DeviceIoError, exchange.signal()};
-    // A wait given up makes whatever a call returned afterwards meaningless.
-    if (!done || exchange.gaveUp() != GaveUp::No) return Submission{PrinterFailure::DeviceIoError, 0};
-    return Submission{};
-  };
-  if (!exchange.Connect()) return outcome(false);
-  http_t* http = exchange.http();
-  const std::unique_ptr<cups_dinfo_t, decltype(cups_->cupsFreeDestInfo)> info(
-      cups_->cupsCopyDestInfo(http, dest_.get()), cups_->cupsFreeDestInfo);
-  if (!info) return outcome(false);
-
-  const bool rawQueue = raw();
-  cups_option_t* options = nullptr;
-  int optionCount = 0;
-  if (!rawQueue) {
-    for (const auto& [name, value] : kTextOptions) optionCount = cups_->cupsAddOption(name, value, optionCount, &options);
+void CupsPrinter::KeepLines(bool whole) {
+  if (!kept_) return;
+  const std::size_t end = whole ? list_.size() : list_.rfind('\n') + 1;
+  if (end <= keptBytes_) return;
+  if (!kept_->Append(KeptRecord::Line, std::string_view(list_).substr(keptBytes_, end - keptBytes_))) {
+    settings_.keptLists->ReportNotKept(errno);
+    GiveUpKeeping();
+    return;
   }
-  int job = 0;
-  const ipp_status_t created =
-      cups_->cupsCreateDestJob(http, dest_.get(), info.get(), &job, jobName_.c_str(), optionCount, options);
-  cups_->cupsFreeOptions(optionCount, options);
-  if (!Succeeded(created) || job == 0 || exchange.gaveUp() != GaveUp::No) return outcome(false);
-
-  const std::string document = rawQueue ? list : PrintedText(list);
-  const bool sent =
-      cups_->cupsStartDestDocument(http, dest_.get(), info.get(), job, jobName_.c_str(),
-                                   rawQueue ? CUPS_FORMAT_RAW : kTextFormat, 0, nullptr, 1) == HTTP_STATUS_CONTINUE &&
-      cups_->cupsWriteRequestData(http, document.data(), document.size()) == HTTP_STATUS_CONTINUE &&
-      Succeeded(cups_->cupsFinishDestDocument(http, dest_.get(), info.get())) && exchange.gaveUp() == GaveUp::No;
-  if (!sent && exchange.gaveUp() == GaveUp::No) {
-    // Refused: the job the queue holds without its document is of no use to anyone.
-    cups_->cupsCancelDestJob(http, dest_.get(), job);
-  }
-  return outcome(sent);
+  keptBytes_ = end;
 }
 
-void CupsPrinter::StopForSignal(int signal) {
+void CupsPrinter::GiveUpKeeping() {
+  // A file that does not hold the whole list must never be sent by a later start.
+  if (kept_) kept_->Remove();
+  kept_.reset();
+}
+
+Submission CupsPrinter::SubmitKept(std::chrono::milliseconds patience, bool heedSignals) {
+  KeepLines(true);
+  if (!inFlight_) {
+    // From here the server may take the job though its answer is lost: a later start looks for
+    // it before sending the list again.
+    if (kept_ && !kept_->Append(KeptRecord::Submitted, std::to_string(std::time(nullptr)) + " " + jobName_)) {
+      settings_.keptLists->ReportNotKept(errno);
+      GiveUpKeeping();
+    }
+    inFlight_ = std::make_unique<BackgroundSubmission>(cups_, dest_.get(), jobName_, list_, raw(), patience);
+  }
+  // A last chance ends when it says; otherwise the submission's own waits end it.
+  const auto waited = inFlight_->Wait(Clock::now() + patience + (heedSignals ? kSubmissionSlack : Clock::duration{}),
+                                      heedSignals ? settings_.pendingSignal : PendingSignal());
+  if (waited.signal != 0) return Submission{PrinterFailure::DeviceIoError, waited.signal};  // still under way
+  if (!waited.outcome) inFlight_->Abandon();
+  inFlight_.reset();
+  const Submission submission = waited.outcome.value_or(Submission{PrinterFailure::DeviceIoError, 0});
+  if (!submission.failure) {
+    GiveUpKeeping();
+  } else if (kept_) {
+    settings_.keptLists->report().Add("a price list for " + destination_ +
+                                      " could not be printed and is kept for the next start in " +
+                                      kept_->path().string());
+    // Kept on disk: the list is done with here, and a later list starts a file of its own.
+    kept_.reset();
+  }
+  return submission;
+}
+
+PrinterFailure CupsPrinter::StopForSignal(int signal) {
   endingBySignal_ = true;
-  throw console::ProgramStop::ForSignal(signal);
+  stopSignal_ = signal;
+  return PrinterFailure::Stopped;
 }
 
 }  // namespace platform

@@ -7,7 +7,11 @@
 //
 // What the job carries follows the destination, as lp would send it: a raw queue gets the
 // code-page-437 bytes unchanged; every other queue gets UTF-8 text that CUPS renders, at a
-// pitch that fits 80 characters on A4 and Letter.
+// pitch that fits 80 characters on A4 and Letter (cups_submission).
+//
+// With a folder to keep lists in, the list in progress is also on disk, line by line and
+// durable, until CUPS has its job: a list that cannot be submitted stays there for the next
+// start, which sends it (left_lists).
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -18,6 +22,8 @@
 #include "console/printer_device.hpp"
 #include "platform/printing/cups_exchange.hpp"
 #include "platform/printing/cups_library.hpp"
+#include "platform/printing/cups_submission.hpp"
+#include "platform/printing/kept_list_folder.hpp"
 
 namespace platform {
 
@@ -28,6 +34,8 @@ class CupsPrinter final : public console::PrinterDevice {
   static constexpr std::chrono::milliseconds kPatience{10'000};
   // How long the list in progress is still tried when the program ends by a signal.
   static constexpr std::chrono::milliseconds kLastChance{400};
+  // How much longer than its patience a submission is waited for (its own waits end then).
+  static constexpr std::chrono::milliseconds kSubmissionSlack{2'000};
 
   struct Settings {
     const char* library = CupsLibrary::kName;
@@ -35,6 +43,8 @@ class CupsPrinter final : public console::PrinterDevice {
     // A termination signal waiting to be handled, or 0: a wait for the printing system is then
     // given up, and the program ends by that signal.
     PendingSignal pendingSignal{};
+    // Where lists in progress are kept on disk; null: in memory only.
+    KeptListFolder* keptLists = nullptr;
   };
 
   CupsPrinter();
@@ -49,6 +59,7 @@ class CupsPrinter final : public console::PrinterDevice {
   void NameJob(std::string_view name) override;
   void Close() override;
   void Hasten() override { endingBySignal_ = true; }
+  int stopSignal() const override { return stopSignal_; }
 
   // The destination chosen by Open; empty before.
   const std::string& destination() const { return destination_; }
@@ -65,25 +76,31 @@ class CupsPrinter final : public console::PrinterDevice {
   // Looks the destination up again: its state as it is now.
   std::optional<console::PrinterFailure> CheckQueue();
   std::optional<console::PrinterFailure> FailureOfDest() const;
-  // Submits `list` as one job; a failure, or the signal a wait was given up for.
-  struct Submission {
-    std::optional<console::PrinterFailure> failure;
-    int signal = 0;
-  };
-  Submission Submit(const std::string& list, std::chrono::milliseconds patience, bool heedSignals) const;
+  // Submits the list in progress as one job; the file that keeps it goes once CUPS has it.
+  Submission SubmitKept(std::chrono::milliseconds patience, bool heedSignals);
+  // The list's bytes not yet on disk go there (all of them when `whole`, else up to the last
+  // line end); a file that cannot take them is given up.
+  void KeepLines(bool whole);
+  void GiveUpKeeping();
   std::string_view Option(const char* name) const;
-  // Ends the program as the signal does (a wait for the printing system was given up for it).
-  [[noreturn]] void StopForSignal(int signal);
+  // A wait for the printing system was given up for `signal`: the program ends by it.
+  console::PrinterFailure StopForSignal(int signal);
 
   Settings settings_;
-  std::unique_ptr<const CupsLibrary> cups_;
+  std::shared_ptr<const CupsLibrary> cups_;
+  // The submission still under way when a wait for it gave way to a signal: Close waits for it
+  // rather than sending the list a second time.
+  std::unique_ptr<BackgroundSubmission> inFlight_;
   Dest dest_{nullptr, DestFree{nullptr}};
   std::string destination_;
   bool destFresh_ = false;    // dest_ was looked up for the list about to start
   bool listStarted_ = false;  // the queue was checked for the list in progress
   std::string list_;          // the bytes of the list in progress
   std::string jobName_{kDefaultJobName};
+  std::unique_ptr<KeptListFile> kept_;  // the list in progress on disk
+  std::size_t keptBytes_ = 0;           // how much of list_ it holds
   bool endingBySignal_ = false;
+  int stopSignal_ = 0;
 };
 
 }  // namespace platform

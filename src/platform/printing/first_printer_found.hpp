@@ -10,6 +10,7 @@
 
 #include "console/printer_device.hpp"
 #include "platform/pending_signal.hpp"
+#include "platform/printing/kept_list_folder.hpp"
 
 namespace platform {
 
@@ -18,8 +19,10 @@ class FirstPrinterFound final : public console::PrinterDevice {
   static std::vector<std::string> DefaultDevicePaths();
 
   // The character devices are tried in order before CUPS. `pendingSignal` tells the CUPS
-  // printer of a termination signal while it waits for the printing system.
-  explicit FirstPrinterFound(std::vector<std::string> devicePaths = DefaultDevicePaths(), PendingSignal pendingSignal = {});
+  // printer of a termination signal while it waits for the printing system; `keptLists`, where
+  // it keeps its lists in progress (null: in memory only).
+  explicit FirstPrinterFound(std::vector<std::string> devicePaths = DefaultDevicePaths(), PendingSignal pendingSignal = {},
+                             KeptListFolder* keptLists = nullptr);
   ~FirstPrinterFound() override;
 
   std::optional<console::PrinterFailure> Open() override;
@@ -28,13 +31,18 @@ class FirstPrinterFound final : public console::PrinterDevice {
   void NameJob(std::string_view name) override;
   void Close() override;
   void Hasten() override;
+  int stopSignal() const override { return chosen_ ? chosen_->stopSignal() : 0; }
 
   // The printer that Open chose; null before.
   const console::PrinterDevice* chosen() const { return chosen_.get(); }
 
  private:
+  // A failure for want of file descriptors is reported with its cause.
+  std::optional<console::PrinterFailure> NoteShortage(std::optional<console::PrinterFailure> failure);
+
   std::vector<std::string> devicePaths_;
   PendingSignal pendingSignal_;
+  KeptListFolder* keptLists_;
   std::optional<std::string> jobName_;
   std::unique_ptr<console::PrinterDevice> chosen_;
 };

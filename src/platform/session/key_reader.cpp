@@ -24,11 +24,11 @@ constexpr CursorPlace kRepeatedProbe{1, 4};
 }  // namespace
 
 KeyReader::KeyReader(int inputFd, bool inputIsTerminal, SignalEvents& signals, DecoderSettings settings,
-                           Hooks hooks)
+                     TerminalEvents& session)
     : input_(inputFd),
       inputIsTerminal_(inputIsTerminal),
       signals_(signals),
-      hooks_(std::move(hooks)),
+      session_(session),
       decoder_(settings) {}
 
 void KeyReader::Start(bool keyboardIsScreen, bool askCursorStyle) {
@@ -42,7 +42,7 @@ void KeyReader::Start(bool keyboardIsScreen, bool askCursorStyle) {
   }
   queries += sequences::kDeviceAttributesRequest;
   answersDue_ = Clock::now() + kAnswerTime;
-  if (hooks_.send) hooks_.send(queries);
+  session_.SendToKeyboard(queries);
 }
 
 Key KeyReader::WaitKey() {
@@ -83,7 +83,7 @@ std::optional<Key> KeyReader::TakeQueued() {
 }
 
 std::optional<Key> KeyReader::Ending() {
-  if (terminatedBy_ == 0 && hooks_.screenLost && hooks_.screenLost()) {
+  if (terminatedBy_ == 0 && session_.ScreenLost()) {
     HandleSignals();  // a hang-up ends the program by its signal
     if (terminatedBy_ == 0) return Key::ScreenLost();
   }
@@ -112,7 +112,7 @@ void KeyReader::ReadInput() {
   if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
   // A terminal read from the background: stopped as by SIGTTIN until the shell brings the
   // program back.
-  if (n < 0 && errno == EIO && inputIsTerminal_ && !InForeground(input_) && hooks_.stop && hooks_.stop(SIGTTIN))
+  if (n < 0 && errno == EIO && inputIsTerminal_ && !InForeground(input_) && session_.Stop(SIGTTIN))
     return;
   if (n <= 0) {
     // The end of redirected input, or a terminal that hung up (EIO).
@@ -125,26 +125,22 @@ void KeyReader::ReadInput() {
 }
 
 void KeyReader::HandleSignals() {
-  while (const auto signal = signals_.Next()) {
-    switch (KindOf(*signal)) {
-      case SignalKind::Interrupt: keys_.push_back(Key::CtrlBreak()); break;
-      case SignalKind::Terminate:
-        if (terminatedBy_ != 0) break;
-        terminatedBy_ = *signal;
-        if (hooks_.ending) hooks_.ending();
-        break;
-      case SignalKind::Stop:
-        if (terminatedBy_ == 0 && hooks_.stop) hooks_.stop(*signal);
-        break;
-      case SignalKind::Resize:
-        if (hooks_.repaint) hooks_.repaint();
-        break;
-      case SignalKind::Continue:
-        if (hooks_.resume) hooks_.resume();
-        break;
-      case SignalKind::Other: break;
+  struct Actions final : SignalActions {
+    KeyReader& reader;
+    explicit Actions(KeyReader& r) : reader(r) {}
+    void Interrupt() override { reader.keys_.push_back(Key::CtrlBreak()); }
+    void Terminate(int signal) override {
+      if (reader.terminatedBy_ != 0) return;
+      reader.terminatedBy_ = signal;
+      reader.session_.Ending();
     }
-  }
+    void Stop(int signal) override {
+      if (reader.terminatedBy_ == 0) reader.session_.Stop(signal);
+    }
+    void Resize() override { reader.session_.Resized(); }
+    void Continue() override { reader.session_.Continued(); }
+  } actions(*this);
+  signals_.Dispatch(actions);
 }
 
 void KeyReader::TakeEvents() {
@@ -156,7 +152,7 @@ void KeyReader::TakeEvents() {
       case DecodedEvent::Kind::KittyFlags:
         if (protocolAnswered_ || attributesAnswered_) break;
         protocolAnswered_ = true;
-        if (terminatedBy_ == 0 && hooks_.keyboardProtocol) hooks_.keyboardProtocol();
+        if (terminatedBy_ == 0) session_.UseKeyboardProtocol();
         break;
       case DecodedEvent::Kind::DeviceAttributes:
         if (attributesAnswered_) break;
@@ -165,11 +161,11 @@ void KeyReader::TakeEvents() {
         // The REP probe's report in time and where a repeat leaves the cursor: anything else (a
         // late or a strange answer) leaves REP off.
         if (const auto& rep = probeReports_[1]; Clock::now() <= answersDue_ && rep->row == kRepeatedProbe.row &&
-                                                rep->column == kRepeatedProbe.column && hooks_.repeatProven)
-          hooks_.repeatProven();
+                                                rep->column == kRepeatedProbe.column)
+          session_.RepeatProven();
         // Only a sure answer ends the program: no answer, or a strange one, is a UTF-8 terminal.
-        if (Utf8AnswerAt(*probeReports_[0]) == Utf8Answer::AsBytes && terminatedBy_ == 0 && hooks_.showsBytes)
-          hooks_.showsBytes();
+        if (Utf8AnswerAt(*probeReports_[0]) == Utf8Answer::AsBytes && terminatedBy_ == 0)
+          session_.ShowsBytes();
         break;
       case DecodedEvent::Kind::CursorPosition:  // answers only, while the start-up awaits them
         if (event.unasked || reportsTaken_ == probeReports_.size()) {
@@ -182,7 +178,7 @@ void KeyReader::TakeEvents() {
         if (cursorStyleAnswered_ || attributesAnswered_) break;
         if (const auto style = CursorStyleAnswer(event.Text())) {
           cursorStyleAnswered_ = true;
-          if (hooks_.cursorStyle) hooks_.cursorStyle(*style);
+          session_.CursorStyleFound(*style);
         }
         break;
     }

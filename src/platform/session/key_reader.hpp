@@ -6,7 +6,6 @@
 // every kFramePace, so the reader shows the screen as it does before every wait.
 #include <array>
 #include <deque>
-#include <functional>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -16,32 +15,15 @@
 #include "platform/input/key_decoder.hpp"
 #include "platform/session/signals.hpp"
 #include "platform/session/start_up_answers.hpp"
+#include "platform/session/terminal_events.hpp"
 
 namespace platform {
 
 class KeyReader final : public console::KeySource {
  public:
-  struct Hooks {
-    std::function<void(std::string_view)> send;  // bytes to the terminal: the start-up queries
-    std::function<void()> repaint;   // the terminal was resized
-    std::function<void()> resume;    // the program continues after a stop
-    // A stop signal: give the terminal back, stop, take it again; whether the program stopped.
-    std::function<bool(int)> stop;
-    std::function<void()> ending;    // a termination signal arrived: the program ends next
-    std::function<bool()> screenLost;  // whether the screen can no longer be written
-    // The start-up queries' answers: the terminal has the kitty keyboard protocol (to be
-    // pushed), it repeats any glyph for REP (the probe came back right, in time), it had this
-    // cursor style (a DECSCUSR number), and it shows UTF-8 as bytes (the program cannot run
-    // there).
-    std::function<void()> keyboardProtocol;
-    std::function<void()> repeatProven;
-    std::function<void(int)> cursorStyle;
-    std::function<void()> showsBytes;
-  };
-
   // `inputIsTerminal`: the input is the terminal itself, which is asked about its keyboard
   // protocol and where its cursor stands.
-  KeyReader(int inputFd, bool inputIsTerminal, SignalEvents& signals, DecoderSettings settings, Hooks hooks);
+  KeyReader(int inputFd, bool inputIsTerminal, SignalEvents& signals, DecoderSettings settings, TerminalEvents& session);
   ~KeyReader() override = default;
   KeyReader(const KeyReader&) = delete;
   KeyReader& operator=(const KeyReader&) = delete;
@@ -49,8 +31,8 @@ class KeyReader final : public console::KeySource {
   // Asks the terminal whether it has the kitty keyboard protocol and, when it is also the
   // screen (`keyboardIsScreen`), whether it shows UTF-8, whether it repeats a glyph for REP
   // and (with `askCursorStyle`) which cursor style it has. Nothing waits for the answers: the
-  // first frame goes out at once, and the answers are taken with the keys as they come (the
-  // hooks); a REP probe answered later than kAnswerTime counts for nothing.
+  // first frame goes out at once, and the answers are taken with the keys as they come (told
+  // to the session); a REP probe answered later than kAnswerTime counts for nothing.
   void Start(bool keyboardIsScreen, bool askCursorStyle = false);
 
   console::Key WaitKey() override;
@@ -74,7 +56,7 @@ class KeyReader final : public console::KeySource {
   int input_;
   bool inputIsTerminal_;
   SignalEvents& signals_;
-  Hooks hooks_;
+  TerminalEvents& session_;
   KeyDecoder decoder_;
   std::vector<DecodedEvent> events_;
   std::deque<console::Key> keys_;

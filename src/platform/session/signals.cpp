@@ -42,20 +42,31 @@ sigset_t EventSet() {
   return set;
 }
 
-// The signals a wait for the terminal gives way to.
+// The signals a wait for the terminal gives way to: every one that ends or stops the program.
+// (A SIGPIPE or SIGXFSZ of the program's own write comes with that write's error, which ends
+// the wait anyway.)
 sigset_t UrgentSet() {
   sigset_t set;
   sigemptyset(&set);
-  for (const int s : kTerminationSignals)
-    if (!RaisedByWrites(s)) sigaddset(&set, s);
+  for (const int s : kTerminationSignals) sigaddset(&set, s);
   for (const int s : kStopSignals) sigaddset(&set, s);
+  for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) sigaddset(&set, s);
   return set;
+}
+
+// A crash signal sent by another process (kill, sigqueue) is no crash: the handler passes it
+// on as this real-time signal, carrying the crash signal, to be read with the others.
+int ForwardingSignal() { return SIGRTMAX; }
+
+bool SentFromOutside(const siginfo_t* info) {
+  return info != nullptr && (info->si_code == SI_USER || info->si_code == SI_QUEUE);
 }
 
 // A crash handler cannot be given its data any other way: this is written by the main thread
 // only, before the handlers can need it, and read only inside them.
 struct CrashState {
   volatile sig_atomic_t armed = 0;
+  volatile sig_atomic_t forwarded = 0;  // the crash signal sent from outside, passed on
   int outputFd = -1;
   int keyboardFd = -1;
   int terminalFd = -1;
@@ -86,8 +97,27 @@ void RestoreDefaultAction(int signal) {
   ::sigaction(signal, &fallback, nullptr);
 }
 
-// Async-signal-safe calls only: write, tcsetattr, sigaction, raise.
-void OnCrash(int signal) {
+// What a crash leaves on standard error (a fixed text: nothing in a crash handler may format).
+std::string_view CrashMessage(int signal) {
+  switch (signal) {
+    case SIGSEGV: return "tallycraftwork: crashed (SIGSEGV: a bad memory access, or the stack ran out)\n";
+    case SIGBUS: return "tallycraftwork: crashed (SIGBUS: a bad memory access)\n";
+    case SIGFPE: return "tallycraftwork: crashed (SIGFPE: an arithmetic fault)\n";
+    case SIGILL: return "tallycraftwork: crashed (SIGILL: an illegal instruction)\n";
+    case SIGABRT: return "tallycraftwork: crashed (SIGABRT: aborted)\n";
+    default: return "tallycraftwork: crashed\n";
+  }
+}
+
+// Async-signal-safe calls only: write, tcsetattr, sigaction, raise, sigqueue.
+void OnCrash(int signal, siginfo_t* info, void* /*context*/) {
+  if (SentFromOutside(info)) {
+    crashState.forwarded = signal;
+    sigval value{};
+    value.sival_int = signal;
+    if (::sigqueue(::getpid(), ForwardingSignal(), value) == 0) return;
+  }
+  WriteOnce(STDERR_FILENO, CrashMessage(signal).data(), CrashMessage(signal).size());
   if (crashState.armed != 0) {
     crashState.armed = 0;
     WriteOnce(crashState.outputFd, crashState.bytes.data(), crashState.length);
@@ -101,9 +131,11 @@ void OnCrash(int signal) {
 
 void InstallCrashHandlers() {
   struct sigaction action {};
-  action.sa_handler = OnCrash;
+  action.sa_sigaction = OnCrash;
   sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESETHAND | SA_NODEFER;
+  // On the alternate stack: a stack overflow is a crash too. The handler sets the default
+  // action itself before a real crash raises the signal again.
+  action.sa_flags = SA_SIGINFO | SA_NODEFER | SA_ONSTACK;
   for (const int s : kCrashSignals) ::sigaction(s, &action, nullptr);
 }
 
@@ -129,13 +161,20 @@ SignalKind KindOf(int signal) {
     default: break;
   }
   if (std::find(kStopSignals.begin(), kStopSignals.end(), signal) != kStopSignals.end()) return SignalKind::Stop;
+  // A crash signal reaches the waits only when another process sent it (the crash handler
+  // passes it on): it ends the program as a termination signal does.
   if (RealTime(signal) ||
-      std::find(kTerminationSignals.begin(), kTerminationSignals.end(), signal) != kTerminationSignals.end())
+      std::find(kTerminationSignals.begin(), kTerminationSignals.end(), signal) != kTerminationSignals.end() ||
+      std::find(kCrashSignals.begin(), kCrashSignals.end(), signal) != kCrashSignals.end())
     return SignalKind::Terminate;
   return SignalKind::Other;
 }
 
-SignalEvents::SignalEvents() {
+SignalEvents::SignalEvents() : alternateStack_(kAlternateStackSize) {
+  stack_t stack{};
+  stack.ss_sp = alternateStack_.data();
+  stack.ss_size = alternateStack_.size();
+  if (::sigaltstack(&stack, nullptr) != 0) throw std::system_error(errno, std::generic_category(), "sigaltstack");
   const sigset_t set = EventSet();
   if (::sigprocmask(SIG_BLOCK, &set, nullptr) != 0) throw std::system_error(errno, std::generic_category(), "sigprocmask");
   fd_ = OpenSignalFd(set);
@@ -151,6 +190,9 @@ SignalEvents::~SignalEvents() {
   urgent_.reset();
   const sigset_t set = EventSet();
   ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  stack_t none{};
+  none.ss_flags = SS_DISABLE;
+  ::sigaltstack(&none, nullptr);
 }
 
 std::optional<int> SignalEvents::Next() {
@@ -158,12 +200,30 @@ std::optional<int> SignalEvents::Next() {
   for (;;) {
     const ssize_t n = ::read(fd_.get(), &info, sizeof info);
     if (n == static_cast<ssize_t>(sizeof info)) {
-      const int signal = static_cast<int>(info.ssi_signo);
+      int signal = static_cast<int>(info.ssi_signo);
+      if (signal == ForwardingSignal() && info.ssi_code == SI_QUEUE &&
+          info.ssi_pid == static_cast<std::uint32_t>(::getpid())) {
+        signal = info.ssi_int;  // a crash signal from outside, passed on by its handler
+        crashState.forwarded = 0;
+      }
       if (RaisedByWrites(signal) && info.ssi_pid == static_cast<std::uint32_t>(::getpid())) continue;
       return signal;
     }
     if (n < 0 && errno == EINTR) continue;
     return std::nullopt;
+  }
+}
+
+void SignalEvents::Dispatch(SignalActions& actions) {
+  while (const auto signal = Next()) {
+    switch (KindOf(*signal)) {
+      case SignalKind::Interrupt: actions.Interrupt(); break;
+      case SignalKind::Terminate: actions.Terminate(*signal); break;
+      case SignalKind::Stop: actions.Stop(*signal); break;
+      case SignalKind::Resize: actions.Resize(); break;
+      case SignalKind::Continue: actions.Continue(); break;
+      case SignalKind::Other: break;
+    }
   }
 }
 
@@ -173,8 +233,11 @@ int SignalEvents::PendingTermination() const {
   if (::sigpending(&pending) != 0) return 0;
   for (const int s : kTerminationSignals)
     if (!RaisedByWrites(s) && sigismember(&pending, s) == 1) return s;
-  for (int s = SIGRTMIN; s <= SIGRTMAX; ++s)
-    if (sigismember(&pending, s) == 1) return s;
+  for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) {
+    if (sigismember(&pending, s) != 1) continue;
+    if (s == ForwardingSignal() && crashState.forwarded != 0) return crashState.forwarded;
+    return s;
+  }
   return 0;
 }
 

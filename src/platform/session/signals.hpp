@@ -2,10 +2,13 @@
 // The signals the program handles. Every signal whose default action would end or stop the
 // program, and the resize and continue signals, are blocked and read from a signalfd, so they
 // arrive as events in the key wait, never in the middle of other work: the program then gives
-// the terminal back before it ends or stops. Crash signals restore the terminal and re-raise.
+// the terminal back before it ends or stops. Crash signals restore the terminal and re-raise,
+// on an alternate stack (a stack overflow included); one sent by another process is no crash
+// and ends the program as SIGTERM does.
 #include <cstddef>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include <termios.h>
 
@@ -25,6 +28,19 @@ enum class SignalKind : unsigned char {
 
 SignalKind KindOf(int signal);
 
+// What each kind of signal makes a wait do: the one place where waiting signals are taken apart.
+class SignalActions {
+ public:
+  virtual void Interrupt() = 0;
+  virtual void Terminate(int signal) = 0;
+  virtual void Stop(int signal) = 0;
+  virtual void Resize() = 0;
+  virtual void Continue() = 0;
+
+ protected:
+  ~SignalActions() = default;
+};
+
 class SignalEvents {
  public:
   // Blocks the handled signals and opens the descriptors they are read from.
@@ -41,6 +57,8 @@ class SignalEvents {
   // The next waiting signal, if any; never waits. A SIGPIPE or SIGXFSZ that the program's own
   // write raised is skipped: that write has met its error and reports it.
   std::optional<int> Next();
+  // Takes every waiting signal, in order, to what its kind asks of `actions`.
+  void Dispatch(SignalActions& actions);
   // A termination signal that has arrived and not been read yet, without taking it: long
   // waits outside the key wait (the printing system) look here to give up in time. 0 when
   // there is none.
@@ -54,6 +72,8 @@ class SignalEvents {
   static bool StopByDefault(int signal);
 
  private:
+  static constexpr std::size_t kAlternateStackSize = 64 * 1024;
+  std::vector<char> alternateStack_;
   UniqueFd fd_;
   UniqueFd urgent_;
 };

@@ -67,22 +67,26 @@ SessionStart TerminalSession::Begin() {
         if (left == 0) break;
         pollfd ready{signals_.fd(), POLLIN, 0};
         ::poll(&ready, 1, left);
-        while (const auto signal = signals_.Next()) {
-          switch (KindOf(*signal)) {
-            case SignalKind::Resize: size = SizeOf(output_fd_).value_or(size); break;
-            case SignalKind::Interrupt:
-            case SignalKind::Terminate: start.signal = *signal; break;
-            case SignalKind::Stop:
-              GiveBack();
-              SignalEvents::StopByDefault(*signal);
-              Take();
-              size = SizeOf(output_fd_).value_or(size);
-              deadline = Clock::now() + kGrowWait;
-              break;
-            case SignalKind::Continue:
-            case SignalKind::Other: break;
+        struct Actions final : SignalActions {
+          TerminalSession& session;
+          TerminalSize& size;
+          SessionStart& start;
+          Clock::time_point& deadline;
+          Actions(TerminalSession& s, TerminalSize& z, SessionStart& t, Clock::time_point& d)
+              : session(s), size(z), start(t), deadline(d) {}
+          void Interrupt() override { Terminate(SIGINT); }
+          void Terminate(int signal) override { start.signal = signal; }
+          void Stop(int signal) override {
+            session.GiveBack();
+            SignalEvents::StopByDefault(signal);
+            session.Take();
+            size = SizeOf(session.output_fd_).value_or(size);
+            deadline = Clock::now() + kGrowWait;
           }
-        }
+          void Resize() override { size = SizeOf(session.output_fd_).value_or(size); }
+          void Continue() override {}
+        } actions(*this, size, start, deadline);
+        signals_.Dispatch(actions);
       }
       // The window grew for the program: it is asked for its old size at every way out.
       if (size != found) grownFrom_ = found;
@@ -162,8 +166,8 @@ void TerminalSession::ArmCrash() const {
   });
 }
 
-void TerminalSession::GiveBack() {
-  const auto limit = ending_ ? kEndingWait : kGiveBackWait;
+void TerminalSession::GiveBack(std::string_view last) {
+  const auto limit = ending_ || stopping_ ? kEndingWait : kGiveBackWait;
   output_.SetWaitLimit(limit);
   if (keyboardOutput_) keyboardOutput_->SetWaitLimit(limit);
   if (taken_) {
@@ -177,6 +181,7 @@ void TerminalSession::GiveBack() {
   }
   if (const std::string bytes = KeyboardRestoreBytes(); !bytes.empty()) keyboardOutput().Write(bytes);
   protocolPushed_ = false;
+  if (!last.empty()) output_.Write(last);
   if (raw_) raw_->Restore();
   DisarmCrashRestore();
   taken_ = false;
@@ -215,9 +220,11 @@ void TerminalSession::Resized() {
 
 bool TerminalSession::Stop(int signal) {
   const bool shown = taken_;
-  GiveBack();
-  // Before a stop the cursor goes below the screen, so the shell writes under it.
-  if (shown && outputIsTerminal_) output_.Write(sequences::kBelowTheScreen);
+  // Before a stop the cursor goes below the screen, so the shell writes under it. A terminal
+  // that does not read holds up the stop only briefly.
+  stopping_ = true;
+  GiveBack(shown && outputIsTerminal_ ? sequences::kBelowTheScreen : std::string_view());
+  stopping_ = false;
   const bool stopped = SignalEvents::StopByDefault(signal);
   Take();
   Resized();

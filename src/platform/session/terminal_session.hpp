@@ -14,6 +14,7 @@
 #include "platform/output/renderer.hpp"
 #include "platform/session/signals.hpp"
 #include "platform/session/raw_mode.hpp"
+#include "platform/session/terminal_events.hpp"
 #include "platform/session/terminal_size.hpp"
 #include "platform/output/terminal_writer.hpp"
 
@@ -27,14 +28,15 @@ struct SessionStart {
   int signal = 0;
 };
 
-class TerminalSession {
+class TerminalSession final : public TerminalEvents {
  public:
   // How long a terminal that is too small gets to grow when asked.
   static constexpr std::chrono::milliseconds kGrowWait{300};
   // How long giving the terminal back waits for it to take the bytes, and how long any write
-  // waits once a termination signal has come.
+  // waits once a termination signal has come, or while the program stops: a terminal that does
+  // not read cannot hold up the end or the stop beyond a few of these.
   static constexpr std::chrono::milliseconds kGiveBackWait{1000};
-  static constexpr std::chrono::milliseconds kEndingWait{100};
+  static constexpr std::chrono::milliseconds kEndingWait{40};
 
   TerminalSession(SignalEvents& signals, int inputFd, int outputFd, ColorMode mode, CursorStyle cursorStyle);
   ~TerminalSession();  // End()
@@ -48,7 +50,9 @@ class TerminalSession {
   // The keyboard's modes: cursor keys normal, keypad numeric.
   void TakeKeyboard();
   // The terminal has the keyboard protocol: it is pushed, now and after every stop.
-  void UseKeyboardProtocol();
+  void UseKeyboardProtocol() override;
+  // The terminal repeats a glyph for REP: the renderer uses it.
+  void RepeatProven() override { renderer_.SetRepeat(true); }
 
   Renderer& renderer() { return renderer_; }
   bool inputIsTerminal() const { return inputIsTerminal_; }
@@ -59,41 +63,43 @@ class TerminalSession {
   std::uint8_t EraseByte() const;
 
   // The terminal has a new size: the screen is repainted.
-  void Resized();
+  void Resized() override;
   // A stop signal: the terminal is given back and the program stopped by the signal; once it is
   // continued in the foreground, it takes the terminal again and repaints. Whether it stopped.
-  bool Stop(int signal);
+  bool Stop(int signal) override;
   // Continued without a stop of its own (SIGSTOP from outside): raw mode, the keyboard's modes
   // and the screen again.
-  void Continued();
+  void Continued() override;
   // A termination signal arrived: no write waits long for the terminal any more.
-  void Ending();
+  void Ending() override;
   // The error that made the screen unwritable; 0 while it can be written.
   int outputError() const { return output_.error(); }
+  bool ScreenLost() const override { return outputError() != 0 || showsBytes_; }
   // Gives the terminal back; idempotent.
   void End();
 
   // The terminal answered that it had this cursor style (a DECSCUSR number): every way out
   // gives back that one.
-  void CursorStyleFound(int style);
+  void CursorStyleFound(int style) override;
   // Whether to ask the terminal for its cursor style (it has DECSCUSR).
   bool asksCursorStyle() const { return cursorStyle_ == CursorStyle::Decscusr; }
   // The terminal shows UTF-8 as bytes: the program cannot run in it. It ends as for a lost
   // screen, and giving the terminal back clears what it showed.
-  void ShowsBytes() { showsBytes_ = true; }
+  void ShowsBytes() override { showsBytes_ = true; }
   bool showsBytes() const { return showsBytes_; }
   // The terminal's width as last known (for what is written on standard error).
   int columns() const { return columns_; }
 
   // Bytes to the keyboard's terminal (its queries), written as the screen is.
-  void SendToKeyboard(std::string_view bytes);
+  void SendToKeyboard(std::string_view bytes) override;
 
   // The bytes that give the keyboard back: the keyboard protocol popped when it is pushed.
   std::string KeyboardRestoreBytes() const;
 
  private:
   void Take();
-  void GiveBack();
+  // `last`: bytes that go out last, within the same wait limit (where the cursor goes).
+  void GiveBack(std::string_view last = {});
   void WriteKeyboardModes();
   TerminalWriter& keyboardOutput() { return keyboardOutput_ ? *keyboardOutput_ : output_; }
   void ArmCrash() const;
@@ -122,6 +128,7 @@ class TerminalSession {
   bool taken_ = false;
   bool ended_ = false;
   bool ending_ = false;
+  bool stopping_ = false;
   bool keyboardTaken_ = false;
   bool protocolWanted_ = false;
   bool protocolPushed_ = false;
