@@ -68,11 +68,18 @@ inline std::size_t PenCost(ColorMode mode, std::optional<std::uint8_t> from, std
 // where the terminal has it and it is shorter. A REP never ends in column 79: a terminal may
 // take the cursor it leaves in column 80 for one past the edge, so the run's last glyph is
 // written as itself there.
-sequences::RunForm BestRunForm(std::uint8_t character, int count, int lastColumn, bool repeatAvailable);
+struct RunChoice {
+  sequences::RunForm form = sequences::RunForm::Glyphs;
+  std::size_t bytes = 0;
+};
+RunChoice BestRun(std::uint8_t character, int count, int lastColumn, bool repeatAvailable);
+
+inline sequences::RunForm BestRunForm(std::uint8_t character, int count, int lastColumn, bool repeatAvailable) {
+  return BestRun(character, count, lastColumn, repeatAvailable).form;
+}
 
 inline std::size_t RunCost(std::uint8_t character, int count, int lastColumn, bool repeatAvailable) {
-  const sequences::RunForm form = BestRunForm(character, count, lastColumn, repeatAvailable);
-  return CountOf([&](auto& out) { sequences::Glyphs(out, character, count, form); });
+  return BestRun(character, count, lastColumn, repeatAvailable).bytes;
 }
 
 inline std::size_t EraseCost(int count) {

@@ -104,6 +104,33 @@ FramePlan Candidate(FramePlan start, const KnownTerminal& known, const Frame& fr
   return start;
 }
 
+// What a plan on the screen cleared in `blank` costs at least: the clear, and each stretch of
+// cells it leaves to write at the least its cells can be said in (each glyph, or with REP the
+// glyph and a REP; a stretch of blanks in another colour in a blank each or an erase).
+std::size_t ClearedAtLeast(const KnownTerminal& known, const Frame& frame, std::uint8_t blank,
+                           const WriterSettings& settings) {
+  constexpr std::size_t kShortestRepeat = 3, kShortestErase = 3;  // CSI b, CSI X
+  std::size_t bytes = PenCost(settings.mode, known.pen, blank) + sequences::kClearAll.size();
+  const console::Cell cleared{' ', blank};
+  for (int row = 1; row <= kRows; ++row)
+    for (int column = 1; column <= kColumns;) {
+      const console::Cell& cell = frame.at(row, column);
+      int end = column + 1;
+      while (end <= kColumns && LookAlike(frame.at(row, end), cell)) ++end;
+      if (!LookAlike(cell, cleared)) {
+        const auto count = static_cast<std::size_t>(end - column);
+        if (IsBlank(cell)) {
+          bytes += std::min(count, kShortestErase);
+        } else {
+          const std::size_t glyph = Cp437Glyph(cell.character).size();
+          bytes += settings.repeat ? std::min(count * glyph, glyph + kShortestRepeat) : count * glyph;
+        }
+      }
+      column = end;
+    }
+  return bytes;
+}
+
 }  // namespace
 
 Started AfterStart(const FramePlan& plan, const KnownTerminal& known, const TerminalModes& modes,
@@ -116,8 +143,8 @@ Started AfterStart(const FramePlan& plan, const KnownTerminal& known, const Term
 }
 
 FramePlan PlanFrame(const KnownTerminal& known, const Frame& frame, const FrameRequest& request) {
-  const std::optional<std::uint8_t> blank = CommonestBlank(frame);
   if (request.fromScratch) {
+    const std::optional<std::uint8_t> blank = CommonestBlank(frame);
     // Whatever the terminal showed and whatever pen it had: the pen is reset and the whole
     // terminal cleared, in the screen's commonest blank colour when it has blank cells.
     FramePlan start;
@@ -138,7 +165,11 @@ FramePlan PlanFrame(const KnownTerminal& known, const Frame& frame, const FrameR
     scrolled.scrolls = request.scrolls;
     consider(Candidate(scrolled, known, frame, request));
   }
-  if (blank) {
+  // The cleared screen pays only when most of the screen changes: it is planned only when what
+  // it costs at least is less than the plan over what the terminal shows.
+  if (best.bytes <= sequences::kClearAll.size()) return best;
+  const std::optional<std::uint8_t> blank = CommonestBlank(frame);
+  if (blank && ClearedAtLeast(known, frame, *blank, request.settings) < best.bytes) {
     FramePlan cleared;
     cleared.start = FramePlan::Start::Cleared;
     cleared.blank = *blank;

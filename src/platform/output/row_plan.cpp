@@ -122,6 +122,8 @@ class Planner {
     const int here = Index(column, slot);
     const std::size_t cost = states_[static_cast<std::size_t>(here)].cost;
     if (cost == kNever) return;
+    // Every way on from here costs at least as much as the best ending found: none can be better.
+    if (!everyEnding_ && cost >= ending_.cost) return;
     if (column == kPastTheEdge) {
       End(cost + ToNext(At(column)), here, 0);
       return;
@@ -140,6 +142,8 @@ class Planner {
     while (end < kColumns && LookAlike(frame_.at(row_, end + 1), cell)) ++end;
     const int to = slotOf_[cell.attribute];
     const std::size_t pen = PenCost(settings_.mode, pens_[static_cast<std::size_t>(slot)], cell.attribute);
+    // A glyph is a byte at least, an erase three.
+    if (!everyEnding_ && cost + pen + 1 >= ending_.cost) return;
     for (int last = column; last <= end; ++last)
       Relax(Index(last + 1, to), cost + pen + RunCost(cell.character, last - column + 1, last, settings_.repeat),
             here, Step::Glyphs, last - column + 1);
