@@ -122,3 +122,29 @@ TEST(FrameWriterTest, ShortestWayForOneRow) {
 }
 
 }  // namespace
+
+// The planner reckons runs and erases by sums; they are what the sequences send, for every glyph,
+// length and place, and the form chosen is the shortest there is.
+TEST(FrameWriterTest, RunCostsAreWhatTheRunsSend) {
+  using platform::sequences::RunForm;
+  for (int character = 0; character < 256; ++character)
+    for (int count = 1; count <= console::kColumns; ++count)
+      for (const int last : {count, console::kColumns - 1, console::kColumns})
+        for (const bool repeat : {false, true}) {
+          const auto c = static_cast<std::uint8_t>(character);
+          const platform::RunChoice choice = platform::BestRun(c, count, last, repeat);
+          std::string sent;
+          platform::sequences::Glyphs(sent, c, count, choice.form);
+          ASSERT_EQ(choice.bytes, sent.size()) << character << " x" << count << " to " << last;
+          if (!repeat) continue;
+          const RunForm allowed = last == console::kColumns - 1 ? RunForm::RepeatThenGlyph : RunForm::Repeat;
+          std::string other;
+          platform::sequences::Glyphs(other, c, count, choice.form == RunForm::Glyphs ? allowed : RunForm::Glyphs);
+          ASSERT_LE(choice.bytes, other.size()) << character << " x" << count << " to " << last;
+        }
+  for (int count = 1; count <= 1000; ++count) {
+    std::string erase;
+    platform::sequences::Erase(erase, count);
+    ASSERT_EQ(platform::EraseCost(count), erase.size()) << count;
+  }
+}

@@ -54,16 +54,4 @@ Move BestMove(ScreenPos from, ScreenPos to) {
 
 std::size_t MoveCost(ScreenPos from, ScreenPos to) { return Cost(BestMove(from, to)); }
 
-RunChoice BestRun(std::uint8_t character, int count, int lastColumn, bool repeatAvailable) {
-  using sequences::RunForm;
-  const auto cost = [&](RunForm form) {
-    return CountOf([&](auto& out) { sequences::Glyphs(out, character, count, form); });
-  };
-  const std::size_t plain = cost(RunForm::Glyphs);
-  if (!repeatAvailable) return {RunForm::Glyphs, plain};
-  const RunForm repeat = lastColumn == kColumns - 1 ? RunForm::RepeatThenGlyph : RunForm::Repeat;
-  const std::size_t repeated = cost(repeat);
-  return repeated < plain ? RunChoice{repeat, repeated} : RunChoice{RunForm::Glyphs, plain};
-}
-
 }  // namespace platform

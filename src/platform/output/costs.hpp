@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "console/frame.hpp"
+#include "platform/cp437.hpp"
 #include "platform/output/control_sequences.hpp"
 #include "platform/output/dialect.hpp"
 #include "platform/output/screen_pos.hpp"
@@ -68,11 +70,36 @@ inline std::size_t PenCost(ColorMode mode, std::optional<std::uint8_t> from, std
 // where the terminal has it and it is shorter. A REP never ends in column 79: a terminal may
 // take the cursor it leaves in column 80 for one past the edge, so the run's last glyph is
 // written as itself there.
+// What sequences::Csi and sequences::Glyphs send, reckoned without sending: the planner asks
+// for every run it may write, so these are sums, not walks over the bytes.
+constexpr std::size_t CsiBytes(int n) {
+  std::size_t digits = 1;
+  for (int rest = n < 0 ? 0 : n; rest >= 10; rest /= 10) ++digits;
+  return n == 1 ? 3 : 3 + digits;  // CSI, the number (a 1 left out), the final byte
+}
+constexpr std::size_t GlyphsBytes(std::size_t glyphBytes, int count, sequences::RunForm form) {
+  using sequences::RunForm;
+  const int repeated = form == RunForm::Repeat ? count - 1 : form == RunForm::RepeatThenGlyph ? count - 2 : 0;
+  if (repeated < 1) return glyphBytes * static_cast<std::size_t>(count < 0 ? 0 : count);
+  return glyphBytes * (form == RunForm::RepeatThenGlyph ? 2 : 1) + CsiBytes(repeated);
+}
+
 struct RunChoice {
   sequences::RunForm form = sequences::RunForm::Glyphs;
   std::size_t bytes = 0;
 };
-RunChoice BestRun(std::uint8_t character, int count, int lastColumn, bool repeatAvailable);
+// The best form for a glyph of `glyphBytes` bytes.
+constexpr RunChoice BestRunOf(std::size_t glyphBytes, int count, int lastColumn, bool repeatAvailable) {
+  using sequences::RunForm;
+  const std::size_t plain = GlyphsBytes(glyphBytes, count, RunForm::Glyphs);
+  if (!repeatAvailable) return {RunForm::Glyphs, plain};
+  const RunForm repeat = lastColumn == console::kColumns - 1 ? RunForm::RepeatThenGlyph : RunForm::Repeat;
+  const std::size_t repeated = GlyphsBytes(glyphBytes, count, repeat);
+  return repeated < plain ? RunChoice{repeat, repeated} : RunChoice{RunForm::Glyphs, plain};
+}
+inline RunChoice BestRun(std::uint8_t character, int count, int lastColumn, bool repeatAvailable) {
+  return BestRunOf(Cp437Glyph(character).size(), count, lastColumn, repeatAvailable);
+}
 
 inline sequences::RunForm BestRunForm(std::uint8_t character, int count, int lastColumn, bool repeatAvailable) {
   return BestRun(character, count, lastColumn, repeatAvailable).form;
@@ -82,8 +109,6 @@ inline std::size_t RunCost(std::uint8_t character, int count, int lastColumn, bo
   return BestRun(character, count, lastColumn, repeatAvailable).bytes;
 }
 
-inline std::size_t EraseCost(int count) {
-  return CountOf([&](auto& out) { sequences::Erase(out, count); });
-}
+inline std::size_t EraseCost(int count) { return CsiBytes(count); }  // sequences::Erase
 
 }  // namespace platform
