@@ -148,7 +148,7 @@ FramePlan PlanFrame(const KnownTerminal& known, const Frame& frame, const FrameR
     // Whatever the terminal showed and whatever pen it had: the pen is reset and the whole
     // terminal cleared, in the screen's commonest blank colour when it has blank cells.
     FramePlan start;
-    start.start = blank ? FramePlan::Start::Cleared : FramePlan::Start::Reset;
+    start.start = blank && request.settings.backgroundErase ? FramePlan::Start::Cleared : FramePlan::Start::Reset;
     start.blank = blank.value_or(0);
     start.fromScratch = true;
     return Candidate(start, KnownTerminal{}, frame, request);
@@ -167,7 +167,7 @@ FramePlan PlanFrame(const KnownTerminal& known, const Frame& frame, const FrameR
   }
   // The cleared screen pays only when most of the screen changes: it is planned only when what
   // it costs at least is less than the plan over what the terminal shows.
-  if (best.bytes <= sequences::kClearAll.size()) return best;
+  if (!request.settings.backgroundErase || best.bytes <= sequences::kClearAll.size()) return best;
   const std::optional<std::uint8_t> blank = CommonestBlank(frame);
   if (blank && ClearedAtLeast(known, frame, *blank, request.settings) < best.bytes) {
     FramePlan cleared;

@@ -40,6 +40,9 @@ class Renderer final : public console::Display {
   // Whether runs of one glyph may be sent with REP (CSI n b): only for a terminal that the
   // start-up probe proved to repeat any glyph.
   void SetRepeat(bool on) { settings_.repeat = on; }
+  // Whether the terminal fills erased cells in the pen's colours (ErasesInPenColors); until told
+  // otherwise it is taken to.
+  void SetBackgroundErase(bool on) { settings_.backgroundErase = on; }
   // What a crash handler sends: the same, with the scroll region reset whatever it is and the
   // cursor below the screen.
   static std::string CrashRestoreBytes(CursorStyle cursorStyle = CursorStyle::Decscusr);

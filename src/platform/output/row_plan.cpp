@@ -168,7 +168,7 @@ class Planner {
     for (int last = column; last <= end; ++last)
       Relax(Index(last + 1, to), cost + pen + BestRunOf(glyph, last - column + 1, last, settings_.repeat).bytes, here,
             Step::Glyphs, last - column + 1);
-    if (!IsBlank(cell) || (cell.attribute & 0x80) != 0) return;
+    if (!IsBlank(cell) || (cell.attribute & 0x80) != 0 || !settings_.backgroundErase) return;
     // Only up to the end of a stretch of changes (erasing further gains nothing), or to the
     // run's end inside one.
     const auto erase = [&](int last) {
