@@ -123,7 +123,7 @@ TEST(FrameWriterTest, ShortestWayForOneRow) {
 
 }  // namespace
 
-// The planner reckons runs and erases by sums; they are what the sequences send, for every glyph,
+// The planner reckons runs, erases and moves by sums; they are what the sequences send, for every glyph,
 // length and place, and the form chosen is the shortest there is.
 TEST(FrameWriterTest, RunCostsAreWhatTheRunsSend) {
   using platform::sequences::RunForm;
@@ -142,6 +142,14 @@ TEST(FrameWriterTest, RunCostsAreWhatTheRunsSend) {
           platform::sequences::Glyphs(other, c, count, choice.form == RunForm::Glyphs ? allowed : RunForm::Glyphs);
           ASSERT_LE(choice.bytes, other.size()) << character << " x" << count << " to " << last;
         }
+  using K = platform::MoveStep::Kind;
+  for (const K kind : {K::None, K::Cup, K::Vpa, K::Down, K::Up, K::CrLf, K::Cha, K::Right, K::Left, K::Cr})
+    for (int n = 0; n <= 120; ++n)
+      for (int m = 0; m <= 120; m += (kind == K::Cup ? 1 : 121)) {
+        std::string sent;
+        platform::AppendStep(sent, platform::MoveStep{kind, n, m});
+        ASSERT_EQ(platform::StepBytes(platform::MoveStep{kind, n, m}), sent.size()) << int(kind) << " " << n << ";" << m;
+      }
   for (int count = 1; count <= 1000; ++count) {
     std::string erase;
     platform::sequences::Erase(erase, count);

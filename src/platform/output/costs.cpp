@@ -11,9 +11,7 @@ using K = MoveStep::Kind;
 using console::kColumns;
 using console::kTextWindowBottom;
 
-std::size_t StepCost(const MoveStep& step) {
-  return CountOf([&](auto& out) { AppendStep(out, step); });
-}
+std::size_t StepCost(const MoveStep& step) { return StepBytes(step); }
 
 std::size_t Cost(const Move& move) { return StepCost(move.first) + StepCost(move.second); }
 

@@ -14,6 +14,13 @@
 
 namespace platform {
 
+// What sequences::Csi and sequences::Glyphs send, reckoned without sending: the planner asks
+// for every run it may write, so these are sums, not walks over the bytes.
+constexpr std::size_t CsiBytes(int n) {
+  std::size_t digits = 1;
+  for (int rest = n < 0 ? 0 : n; rest >= 10; rest /= 10) ++digits;
+  return n == 1 ? 3 : 3 + digits;  // CSI, the number (a 1 left out), the final byte
+}
 // One part of a move. Cup takes row and column; the others one number (VPA and CHA an
 // absolute row or column, the relative ones a distance).
 struct MoveStep {
@@ -46,6 +53,21 @@ void AppendStep(Out& out, const MoveStep& step) {
   }
 }
 
+// What AppendStep sends, reckoned without sending (the planner asks for many moves).
+constexpr std::size_t StepBytes(const MoveStep& step) {
+  using K = MoveStep::Kind;
+  switch (step.kind) {
+    case K::None: return 0;
+    case K::Cup: {  // CSI row ; column H, with the defaults left out
+      const bool home = step.n == 1 && step.m == 1;
+      return 3 + (home ? 0 : CsiBytes(step.n) + (step.n == 1 ? 1 : 0) - 3) + (step.m == 1 ? 0 : 1 + CsiBytes(step.m) - 3);
+    }
+    case K::CrLf: return 2;
+    case K::Cr: return 1;
+    default: return CsiBytes(step.n);
+  }
+}
+
 template <SequenceOut Out>
 void AppendMove(Out& out, const Move& move) {
   AppendStep(out, move.first);
@@ -70,13 +92,6 @@ inline std::size_t PenCost(ColorMode mode, std::optional<std::uint8_t> from, std
 // where the terminal has it and it is shorter. A REP never ends in column 79: a terminal may
 // take the cursor it leaves in column 80 for one past the edge, so the run's last glyph is
 // written as itself there.
-// What sequences::Csi and sequences::Glyphs send, reckoned without sending: the planner asks
-// for every run it may write, so these are sums, not walks over the bytes.
-constexpr std::size_t CsiBytes(int n) {
-  std::size_t digits = 1;
-  for (int rest = n < 0 ? 0 : n; rest >= 10; rest /= 10) ++digits;
-  return n == 1 ? 3 : 3 + digits;  // CSI, the number (a 1 left out), the final byte
-}
 constexpr std::size_t GlyphsBytes(std::size_t glyphBytes, int count, sequences::RunForm form) {
   using sequences::RunForm;
   const int repeated = form == RunForm::Repeat ? count - 1 : form == RunForm::RepeatThenGlyph ? count - 2 : 0;

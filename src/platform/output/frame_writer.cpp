@@ -104,21 +104,42 @@ FramePlan Candidate(FramePlan start, const KnownTerminal& known, const Frame& fr
   return start;
 }
 
-// What a plan on the screen cleared in `blank` costs at least: the clear, and each stretch of
-// cells it leaves to write at the least its cells can be said in (each glyph, or with REP the
-// glyph and a REP; a stretch of blanks in another colour in a blank each or an erase).
-std::size_t ClearedAtLeast(const KnownTerminal& known, const Frame& frame, std::uint8_t blank,
-                           const WriterSettings& settings) {
-  constexpr std::size_t kShortestRepeat = 3, kShortestErase = 3;  // CSI b, CSI X
-  std::size_t bytes = PenCost(settings.mode, known.pen, blank) + sequences::kClearAll.size();
-  const console::Cell cleared{' ', blank};
-  for (int row = 1; row <= kRows; ++row)
+// What writing the cells that `shown(row, column)` says the terminal does not show costs at
+// least, from the cursor at `cursor` and the pen `pen`. Cells are written row by row, each row
+// from left to right; each stretch of cells that look alike costs at the least its cells to
+// write can be said in (each glyph, or with REP the glyph and a REP; blanks a byte each or an
+// erase); a row is reached by a move of two bytes at least (CR LF) unless the cursor is on it;
+// a gap between two changes of a row is skipped by a move of three bytes at least or written;
+// and the colour goes from each stretch's to the next one's (through other colours or not, the
+// parts that differ are sent).
+template <typename Shown>
+std::size_t CellsAtLeast(const Frame& frame, const WriterSettings& settings, ScreenPos cursor,
+                         std::optional<std::uint8_t> pen, Shown&& shown) {
+  constexpr std::size_t kShortestRepeat = 3, kShortestErase = 3, kShortestSkip = 3, kShortestRowMove = 2;
+  std::size_t bytes = 0;
+  for (int row = 1; row <= kRows; ++row) {
+    int lastChange = 0;  // the column of the row's last cell to write so far
     for (int column = 1; column <= kColumns;) {
       const console::Cell& cell = frame.at(row, column);
-      int end = column + 1;
-      while (end <= kColumns && LookAlike(frame.at(row, end), cell)) ++end;
-      if (!LookAlike(cell, cleared)) {
-        const auto count = static_cast<std::size_t>(end - column);
+      std::size_t count = 0;
+      int end = column;
+      for (; end <= kColumns && LookAlike(frame.at(row, end), cell); ++end) {
+        if (shown(row, end)) continue;
+        if (count++ > 0) {
+          lastChange = end;
+          continue;
+        }
+        // The first change of the stretch: the way to it from the last one.
+        if (lastChange == 0) {
+          if (cursor.row != row) bytes += kShortestRowMove;
+        } else if (end > lastChange + 1) {
+          bytes += std::min(kShortestSkip, static_cast<std::size_t>(end - lastChange - 1));
+        }
+        lastChange = end;
+      }
+      if (count > 0) {
+        bytes += PenCost(settings.mode, pen, cell.attribute);
+        pen = cell.attribute;
         if (IsBlank(cell)) {
           bytes += std::min(count, kShortestErase);
         } else {
@@ -128,7 +149,18 @@ std::size_t ClearedAtLeast(const KnownTerminal& known, const Frame& frame, std::
       }
       column = end;
     }
+  }
   return bytes;
+}
+
+// What a plan on the screen cleared in `blank` costs at least: the clear and the cells it leaves
+// to write.
+std::size_t ClearedAtLeast(const KnownTerminal& known, const Frame& frame, std::uint8_t blank,
+                           const WriterSettings& settings) {
+  const console::Cell cleared{' ', blank};
+  return PenCost(settings.mode, known.pen, blank) + sequences::kClearAll.size() +
+         CellsAtLeast(frame, settings, known.cursor, blank,
+                      [&](int row, int column) { return LookAlike(frame.at(row, column), cleared); });
 }
 
 }  // namespace
@@ -153,29 +185,48 @@ FramePlan PlanFrame(const KnownTerminal& known, const Frame& frame, const FrameR
     start.fromScratch = true;
     return Candidate(start, KnownTerminal{}, frame, request);
   }
-  FramePlan best = Candidate({}, known, frame, request);
-  const auto consider = [&best](FramePlan candidate) {
-    if (candidate.bytes < best.bytes) best = std::move(candidate);
+  // Up to three plans: over what the terminal shows, after its own scroll of the text window,
+  // on the screen cleared; the first of the shortest is taken. A plan is worked out only where
+  // what it costs at least leaves it a chance: the cleared screen only when most of the screen
+  // changes, and then the plan over what the terminal shows only when that can still be as short.
+  const std::size_t shownLeast =
+      CellsAtLeast(frame, request.settings, known.cursor, known.pen,
+                   [&](int row, int column) { return known.Shows(frame, row, column); });
+  std::optional<std::uint8_t> blank;
+  std::size_t clearedLeast = SIZE_MAX;
+  if (request.settings.backgroundErase && shownLeast > sequences::kClearAll.size()) {
+    blank = CommonestBlank(frame);
+    if (blank) clearedLeast = ClearedAtLeast(known, frame, *blank, request.settings);
+  }
+  const auto cleared = [&] {
+    FramePlan plan;
+    plan.start = FramePlan::Start::Cleared;
+    plan.blank = *blank;
+    return Candidate(plan, known, frame, request);
   };
+  std::optional<FramePlan> shown, scrolled, clearedPlan;
+  if (clearedLeast < shownLeast) {
+    clearedPlan = cleared();
+    if (shownLeast <= clearedPlan->bytes) shown = Candidate({}, known, frame, request);
+  } else {
+    shown = Candidate({}, known, frame, request);
+  }
   // The terminal's own scroll pays when what it keeps saves more than it costs (a screen that is
   // redrawn after the scroll gains nothing; every row scrolled out keeps nothing).
   if (request.scrolls > 0 && request.scrolls < kTextWindowBottom) {
-    FramePlan scrolled;
-    scrolled.start = FramePlan::Start::Scrolled;
-    scrolled.scrolls = request.scrolls;
-    consider(Candidate(scrolled, known, frame, request));
+    FramePlan plan;
+    plan.start = FramePlan::Start::Scrolled;
+    plan.scrolls = request.scrolls;
+    scrolled = Candidate(plan, known, frame, request);
   }
-  // The cleared screen pays only when most of the screen changes: it is planned only when what
-  // it costs at least is less than the plan over what the terminal shows.
-  if (!request.settings.backgroundErase || best.bytes <= sequences::kClearAll.size()) return best;
-  const std::optional<std::uint8_t> blank = CommonestBlank(frame);
-  if (blank && ClearedAtLeast(known, frame, *blank, request.settings) < best.bytes) {
-    FramePlan cleared;
-    cleared.start = FramePlan::Start::Cleared;
-    cleared.blank = *blank;
-    consider(Candidate(cleared, known, frame, request));
+  std::optional<FramePlan> best;
+  for (std::optional<FramePlan>* candidate : {&shown, &scrolled}) {
+    if (*candidate && (!best || (*candidate)->bytes < best->bytes)) best = std::move(*candidate);
   }
-  return best;
+  if (!clearedPlan && blank && clearedLeast < best->bytes && best->bytes > sequences::kClearAll.size())
+    clearedPlan = cleared();
+  if (clearedPlan && (!best || clearedPlan->bytes < best->bytes)) best = std::move(clearedPlan);
+  return std::move(*best);
 }
 
 void WriteFrame(const FramePlan& plan, const Frame& frame, const WriterSettings& settings, std::string& out,
