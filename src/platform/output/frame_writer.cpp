@@ -78,8 +78,8 @@ void Start(Out& out, const FramePlan& plan, const WriterSettings& settings, Know
 }
 
 // The frame's changed cells over `known`, row by row.
-void PlanCells(const KnownTerminal& known, const Frame& frame, const FrameRequest& request, FramePlan& plan) {
-  const Damage damage(known, frame);
+void PlanCells(const KnownTerminal& known, const Damage& damage, const Frame& frame, const FrameRequest& request,
+               FramePlan& plan) {
   PenAndCursor now{known.cursor, known.pen};
   for (int row = 1; row <= kRows; ++row) {
     if (!damage.RowDamaged(row)) continue;
@@ -100,8 +100,15 @@ void PlanCells(const KnownTerminal& known, const Frame& frame, const FrameReques
 FramePlan Candidate(FramePlan start, const KnownTerminal& known, const Frame& frame, const FrameRequest& request) {
   const Started started = AfterStart(start, known, request.modes, request.settings);
   start.bytes = started.bytes;
-  PlanCells(started.known, frame, request, start);
+  PlanCells(started.known, Damage(started.known, frame), frame, request, start);
   return start;
+}
+
+// The plan over what the terminal shows, whose damage is known already.
+FramePlan AsShown(const KnownTerminal& known, const Damage& damage, const Frame& frame, const FrameRequest& request) {
+  FramePlan plan;
+  PlanCells(known, damage, frame, request, plan);
+  return plan;
 }
 
 // What writing the cells that `shown(row, column)` says the terminal does not show costs at
@@ -112,12 +119,14 @@ FramePlan Candidate(FramePlan start, const KnownTerminal& known, const Frame& fr
 // a gap between two changes of a row is skipped by a move of three bytes at least or written;
 // and the colour goes from each stretch's to the next one's (through other colours or not, the
 // parts that differ are sent).
+// With `damage`, rows it has no change on are passed over.
 template <typename Shown>
 std::size_t CellsAtLeast(const Frame& frame, const WriterSettings& settings, ScreenPos cursor,
-                         std::optional<std::uint8_t> pen, Shown&& shown) {
+                         std::optional<std::uint8_t> pen, const Damage* damage, Shown&& shown) {
   constexpr std::size_t kShortestRepeat = 3, kShortestErase = 3, kShortestSkip = 3, kShortestRowMove = 2;
   std::size_t bytes = 0;
   for (int row = 1; row <= kRows; ++row) {
+    if (damage != nullptr && !damage->RowDamaged(row)) continue;
     int lastChange = 0;  // the column of the row's last cell to write so far
     for (int column = 1; column <= kColumns;) {
       const console::Cell& cell = frame.at(row, column);
@@ -159,7 +168,7 @@ std::size_t ClearedAtLeast(const KnownTerminal& known, const Frame& frame, std::
                            const WriterSettings& settings) {
   const console::Cell cleared{' ', blank};
   return PenCost(settings.mode, known.pen, blank) + sequences::kClearAll.size() +
-         CellsAtLeast(frame, settings, known.cursor, blank,
+         CellsAtLeast(frame, settings, known.cursor, blank, nullptr,
                       [&](int row, int column) { return LookAlike(frame.at(row, column), cleared); });
 }
 
@@ -189,9 +198,9 @@ FramePlan PlanFrame(const KnownTerminal& known, const Frame& frame, const FrameR
   // on the screen cleared; the first of the shortest is taken. A plan is worked out only where
   // what it costs at least leaves it a chance: the cleared screen only when most of the screen
   // changes, and then the plan over what the terminal shows only when that can still be as short.
-  const std::size_t shownLeast =
-      CellsAtLeast(frame, request.settings, known.cursor, known.pen,
-                   [&](int row, int column) { return known.Shows(frame, row, column); });
+  const Damage damage(known, frame);
+  const std::size_t shownLeast = CellsAtLeast(frame, request.settings, known.cursor, known.pen, &damage,
+                                              [&](int row, int column) { return !damage.at(row, column); });
   std::optional<std::uint8_t> blank;
   std::size_t clearedLeast = SIZE_MAX;
   if (request.settings.backgroundErase && shownLeast > sequences::kClearAll.size()) {
@@ -207,9 +216,9 @@ FramePlan PlanFrame(const KnownTerminal& known, const Frame& frame, const FrameR
   std::optional<FramePlan> shown, scrolled, clearedPlan;
   if (clearedLeast < shownLeast) {
     clearedPlan = cleared();
-    if (shownLeast <= clearedPlan->bytes) shown = Candidate({}, known, frame, request);
+    if (shownLeast <= clearedPlan->bytes) shown = AsShown(known, damage, frame, request);
   } else {
-    shown = Candidate({}, known, frame, request);
+    shown = AsShown(known, damage, frame, request);
   }
   // The terminal's own scroll pays when what it keeps saves more than it costs (a screen that is
   // redrawn after the scroll gains nothing; every row scrolled out keeps nothing).

@@ -1,6 +1,8 @@
 #include "platform/output/renderer.hpp"
 
 #include <algorithm>
+#include <cstring>
+#include <type_traits>
 #include <string_view>
 
 #include "platform/output/control_sequences.hpp"
@@ -11,6 +13,13 @@ namespace {
 using console::Frame;
 using console::kColumns;
 using console::kRows;
+
+// The same frame (the printer shows the screen before every byte): the cells compared as bytes.
+bool SameFrame(const Frame& a, const Frame& b) {
+  static_assert(sizeof(console::Cell) == 2 && std::has_unique_object_representations_v<console::Cell>);
+  return a.cursorRow == b.cursorRow && a.cursorColumn == b.cursorColumn && a.cursorShown == b.cursorShown &&
+         a.cursorShape == b.cursorShape && std::memcmp(a.cells.data(), b.cells.data(), sizeof a.cells) == 0;
+}
 
 // The cursor's place on the screen: a cursor past the edge shows on column 80.
 ScreenPos WaitingAt(const Frame& frame) { return {frame.cursorRow, std::min(frame.cursorColumn, kColumns)}; }
@@ -46,7 +55,7 @@ void Renderer::Present(const Frame& frame) {
     return;
   }
   // The same frame again (the printer shows the screen before every byte) has nothing to send.
-  if (!clearFirst_ && pendingScrolls_ == 0 && !bellPending_ && last_ && *last_ == frame) return;
+  if (!clearFirst_ && pendingScrolls_ == 0 && !bellPending_ && last_ && SameFrame(*last_, frame)) return;
   const FrameRequest request{.settings = settings_,
                              .modes = modes_,
                              .scrolls = pendingScrolls_,
