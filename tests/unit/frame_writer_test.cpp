@@ -156,3 +156,30 @@ TEST(FrameWriterTest, RunCostsAreWhatTheRunsSend) {
     ASSERT_EQ(platform::EraseCost(count), erase.size()) << count;
   }
 }
+
+// The cleared screen is still found where a few bytes of changes cost more than a clear: the
+// last glyph of a blank screen, far from the cursor on its row, goes with one clear.
+TEST(FrameWriterTest, ScreenLeftBlankIsOneClearHoweverLittleChanged) {
+  for (const bool repeat : {false, true}) {
+    Frame shown;
+    shown.at(5, 70) = Cell{'x', 0x07};
+    KnownTerminal known;
+    TerminalModes modes;
+    FrameRequest request;
+    request.settings = {ColorMode::Ansi16, repeat};
+    request.fromScratch = true;
+    shown.cursorShown = true;
+    shown.cursorRow = 5;
+    shown.cursorColumn = 1;
+    WriteChecked(known, modes, shown, request);
+    known.cursor = {5, 1};
+    Frame blank = shown;
+    blank.at(5, 70) = Cell{' ', 0x07};
+    request.fromScratch = false;
+    request.modes = modes;
+    const FramePlan plan = platform::PlanFrame(known, blank, request);
+    EXPECT_EQ(plan.start, FramePlan::Start::Cleared);
+    EXPECT_EQ(plan.bytes, 4u) << "CSI 2 J";
+    EXPECT_EQ(WriteChecked(known, modes, blank, request), "\x1b[2J");
+  }
+}

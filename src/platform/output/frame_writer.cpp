@@ -203,10 +203,13 @@ FramePlan PlanFrame(const KnownTerminal& known, const Frame& frame, const FrameR
                                               [&](int row, int column) { return !damage.at(row, column); });
   std::optional<std::uint8_t> blank;
   std::size_t clearedLeast = SIZE_MAX;
-  if (request.settings.backgroundErase && shownLeast > sequences::kClearAll.size()) {
+  bool clearedReckoned = false;
+  const auto reckonCleared = [&] {
+    clearedReckoned = true;
     blank = CommonestBlank(frame);
     if (blank) clearedLeast = ClearedAtLeast(known, frame, *blank, request.settings);
-  }
+  };
+  if (request.settings.backgroundErase && shownLeast > sequences::kClearAll.size()) reckonCleared();
   const auto cleared = [&] {
     FramePlan plan;
     plan.start = FramePlan::Start::Cleared;
@@ -232,8 +235,11 @@ FramePlan PlanFrame(const KnownTerminal& known, const Frame& frame, const FrameR
   for (std::optional<FramePlan>* candidate : {&shown, &scrolled}) {
     if (*candidate && (!best || (*candidate)->bytes < best->bytes)) best = std::move(*candidate);
   }
-  if (!clearedPlan && blank && clearedLeast < best->bytes && best->bytes > sequences::kClearAll.size())
-    clearedPlan = cleared();
+  // A clear costs more than a plan of a few bytes, whatever follows it.
+  if (!clearedPlan && request.settings.backgroundErase && best->bytes > sequences::kClearAll.size()) {
+    if (!clearedReckoned) reckonCleared();
+    if (blank && clearedLeast < best->bytes) clearedPlan = cleared();
+  }
   if (clearedPlan && (!best || clearedPlan->bytes < best->bytes)) best = std::move(clearedPlan);
   return std::move(*best);
 }

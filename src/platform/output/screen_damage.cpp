@@ -8,9 +8,16 @@ using console::kColumns;
 using console::kRows;
 
 Damage::Damage(const KnownTerminal& known, const console::Frame& frame) {
-  for (int row = 1; row <= kRows; ++row)
-    for (int column = 1; column <= kColumns; ++column)
-      if (!known.Shows(frame, row, column)) rows_[Index(row)].set(Index(column));
+  // Every frame is compared whole: one pass over the cells, the same cell taken at once.
+  for (int row = 1; row <= kRows; ++row) {
+    const KnownTerminal::Shown* shown = &known.at(row, 1);
+    const console::Cell* cell = &frame.at(row, 1);
+    auto& bits = rows_[Index(row)];
+    for (std::size_t c = 0; c < static_cast<std::size_t>(kColumns); ++c) {
+      const bool same = shown[c].known && (shown[c].cell == cell[c] || LookAlike(shown[c].cell, cell[c]));
+      if (!same) bits[c] = true;
+    }
+  }
 }
 
 bool Damage::empty() const {
