@@ -172,6 +172,20 @@ std::size_t ClearedAtLeast(const KnownTerminal& known, const Frame& frame, std::
                       [&](int row, int column) { return LookAlike(frame.at(row, column), cleared); });
 }
 
+// Whether a clear could cost less than `against`: it leaves every glyph to write again, at least a
+// byte for each run of one glyph. Stops counting as soon as it cannot.
+bool ClearCouldPay(const Frame& frame, std::size_t against) {
+  std::size_t least = sequences::kClearAll.size();
+  if (least >= against) return false;
+  for (int row = 1; row <= kRows; ++row)
+    for (int column = 1; column <= kColumns; ++column) {
+      const console::Cell& cell = frame.at(row, column);
+      if (IsBlank(cell) || (column > 1 && LookAlike(frame.at(row, column - 1), cell))) continue;
+      if (++least >= against) return false;
+    }
+  return true;
+}
+
 }  // namespace
 
 Started AfterStart(const FramePlan& plan, const KnownTerminal& known, const TerminalModes& modes,
@@ -198,7 +212,7 @@ FramePlan PlanFrame(const KnownTerminal& known, const Frame& frame, const FrameR
   // on the screen cleared; the first of the shortest is taken. A plan is worked out only where
   // what it costs at least leaves it a chance: the cleared screen only when most of the screen
   // changes, and then the plan over what the terminal shows only when that can still be as short.
-  const Damage damage(known, frame);
+  const Damage damage(known, frame, request.shown);
   const std::size_t shownLeast = CellsAtLeast(frame, request.settings, known.cursor, known.pen, &damage,
                                               [&](int row, int column) { return !damage.at(row, column); });
   std::optional<std::uint8_t> blank;
@@ -209,7 +223,7 @@ FramePlan PlanFrame(const KnownTerminal& known, const Frame& frame, const FrameR
     blank = CommonestBlank(frame);
     if (blank) clearedLeast = ClearedAtLeast(known, frame, *blank, request.settings);
   };
-  if (request.settings.backgroundErase && shownLeast > sequences::kClearAll.size()) reckonCleared();
+  if (request.settings.backgroundErase && ClearCouldPay(frame, shownLeast)) reckonCleared();
   const auto cleared = [&] {
     FramePlan plan;
     plan.start = FramePlan::Start::Cleared;
@@ -235,8 +249,7 @@ FramePlan PlanFrame(const KnownTerminal& known, const Frame& frame, const FrameR
   for (std::optional<FramePlan>* candidate : {&shown, &scrolled}) {
     if (*candidate && (!best || (*candidate)->bytes < best->bytes)) best = std::move(*candidate);
   }
-  // A clear costs more than a plan of a few bytes, whatever follows it.
-  if (!clearedPlan && request.settings.backgroundErase && best->bytes > sequences::kClearAll.size()) {
+  if (!clearedPlan && request.settings.backgroundErase && ClearCouldPay(frame, best->bytes)) {
     if (!clearedReckoned) reckonCleared();
     if (blank && clearedLeast < best->bytes) clearedPlan = cleared();
   }

@@ -46,6 +46,7 @@ void Renderer::Present(const Frame& frame) {
   if (tooSmall()) {
     // The frame is kept for when the terminal is large enough again; meanwhile only the notice.
     last_ = frame;
+    knownShowsLast_ = false;
     pendingScrolls_ = 0;
     std::string out;
     if (!noticeShown_) ShowNotice(out);
@@ -60,7 +61,8 @@ void Renderer::Present(const Frame& frame) {
                              .modes = modes_,
                              .scrolls = pendingScrolls_,
                              .fromScratch = clearFirst_,
-                             .wait = frame.cursorShown ? std::optional(WaitingAt(frame)) : std::nullopt};
+                             .wait = frame.cursorShown ? std::optional(WaitingAt(frame)) : std::nullopt,
+                             .shown = !clearFirst_ && knownShowsLast_ && last_ ? &*last_ : nullptr};
   const FramePlan plan = PlanFrame(known_, frame, request);
   if (clearFirst_) known_ = KnownTerminal{};
   clearFirst_ = false;
@@ -76,6 +78,7 @@ void Renderer::Present(const Frame& frame) {
     cursorVisible_ = false;
   }
   WriteFrame(plan, frame, settings_, out, known_, modes_);
+  knownShowsLast_ = true;
   EmitCursor(frame, out);
   if (bellPending_) out += '\a';
   bellPending_ = false;
@@ -129,6 +132,7 @@ void Renderer::ShowNotice(std::string& out) {
   if (cursorVisible_) out += sequences::kHideCursor;
   cursorVisible_ = false;
   known_ = KnownTerminal{};
+  knownShowsLast_ = false;
   clearFirst_ = true;
   noticeShown_ = true;
 }

@@ -57,6 +57,7 @@ class Renderer final : public console::Display {
   CursorStyle cursorStyle_;
   std::optional<console::Frame> last_;
   KnownTerminal known_;
+  bool knownShowsLast_ = false;  // known_ has every cell of last_, as the last frame written leaves it
   TerminalModes modes_;
   bool clearFirst_ = true;
   int pendingScrolls_ = 0;
