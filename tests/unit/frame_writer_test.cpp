@@ -150,6 +150,16 @@ TEST(FrameWriterTest, RunCostsAreWhatTheRunsSend) {
         platform::AppendStep(sent, platform::MoveStep{kind, n, m});
         ASSERT_EQ(platform::StepBytes(platform::MoveStep{kind, n, m}), sent.size()) << int(kind) << " " << n << ";" << m;
       }
+  // Every move the screen has, from anywhere (past the edge and not known included).
+  for (int fromRow = 0; fromRow <= console::kRows; ++fromRow)
+    for (int fromColumn = 0; fromColumn <= console::kColumns + 1; ++fromColumn)
+      for (int row = 1; row <= console::kRows; ++row)
+        for (int column = 1; column <= console::kColumns; ++column) {
+          const platform::ScreenPos from{fromRow, fromColumn}, to{row, column};
+          const std::size_t sent = platform::CountOf([&](auto& out) { platform::AppendMove(out, platform::BestMove(from, to)); });
+          if (platform::MoveCost(from, to) != sent)
+            FAIL() << "from " << fromRow << "," << fromColumn << " to " << row << "," << column;
+        }
   for (int count = 1; count <= 1000; ++count) {
     std::string erase;
     platform::sequences::Erase(erase, count);
