@@ -3,7 +3,8 @@
 // window, the quit) are recorded once and presented again and again to fresh renderers, for
 // both colour modes with REP off and on. Prints the median and the 99th percentile of a typed
 // character's frame and of a whole form drawn over the menu, the walk's total, and a checksum
-// of every byte written (which changes when any byte of any frame does). Asserts nothing.
+// of every byte written (which changes when any byte of any frame does), and the first frame
+// (the title on a fresh terminal). Asserts nothing.
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -121,7 +122,7 @@ void Measure(const Walk& walk, int rounds, platform::ColorMode mode, bool repeat
   // (after N and Enter) to the first form's.
   const std::size_t menu = walk.waits.at(1), typed = walk.waits.at(2), question = walk.waits.at(4),
                     form = walk.waits.at(5);
-  std::vector<double> typedTimes, formTimes, walkTimes;
+  std::vector<double> firstTimes, typedTimes, formTimes, walkTimes;
   HashingSink checked;
   for (int round = 0; round < rounds; ++round) {
     HashingSink sink;
@@ -133,6 +134,7 @@ void Measure(const Walk& walk, int rounds, platform::ColorMode mode, bool repeat
       Present(renderer, walk.frames[i]);
       const Clock::duration took = Clock::now() - start;
       walkTime += took;
+      if (i == 0) firstTimes.push_back(Microseconds(took));
       if (i == menu) typedTimes.push_back(0);
       if (i >= menu && i < typed) typedTimes.back() += Microseconds(took);
       if (i == question) formTimes.push_back(0);
@@ -141,10 +143,10 @@ void Measure(const Walk& walk, int rounds, platform::ColorMode mode, bool repeat
     walkTimes.push_back(Microseconds(walkTime));
     if (round == 0) checked = sink;
   }
-  std::printf("%-7s REP %-3s  typed character %7.1f µs (p99 %7.1f)   form drawn over the question %7.1f µs (p99 %7.1f)"
+  std::printf("%-7s REP %-3s  first frame %6.1f µs   typed character %7.1f µs (p99 %7.1f)   form drawn over the question %7.1f µs (p99 %7.1f)"
               "   whole walk (%zu frames) %8.0f µs   %zu bytes, checksum %016llx\n",
               mode == platform::ColorMode::Ansi16 ? "16 ANSI" : "24-bit", repeat ? "on" : "off",
-              Percentile(typedTimes, 0.5), Percentile(typedTimes, 0.99), Percentile(formTimes, 0.5),
+              Percentile(firstTimes, 0.5), Percentile(typedTimes, 0.5), Percentile(typedTimes, 0.99), Percentile(formTimes, 0.5),
               Percentile(formTimes, 0.99), walk.frames.size(), Percentile(walkTimes, 0.5), checked.bytes,
               static_cast<unsigned long long>(checked.hash));
 }

@@ -165,9 +165,10 @@ class Planner {
     const std::size_t pen = penCosts_[static_cast<std::size_t>(slot * Slots() + to)];
     // A glyph is a byte at least, an erase three.
     if (!everyEnding_ && cost + pen + 1 >= ending_.cost) return;
-    for (int last = column; last <= end; ++last)
-      Relax(Index(last + 1, to), cost + pen + BestRunOf(glyph, last - column + 1, last, settings_.repeat).bytes, here,
-            Step::Glyphs, last - column + 1);
+    if (RunsCanGain(end, glyph, to, cost + pen, column))
+      for (int last = column; last <= end; ++last)
+        Relax(Index(last + 1, to), cost + pen + BestRunOf(glyph, last - column + 1, last, settings_.repeat).bytes,
+              here, Step::Glyphs, last - column + 1);
     if (!IsBlank(cell) || (cell.attribute & 0x80) != 0 || !settings_.backgroundErase) return;
     // Only up to the end of a stretch of changes (erasing further gains nothing), or to the
     // run's end inside one.
@@ -186,6 +187,20 @@ class Planner {
       erase(last);
     if (end < kColumns && nextChange_[static_cast<std::size_t>(end)] == end && nextChange_[static_cast<std::size_t>(end + 1)] == end + 1)
       erase(end);
+  }
+
+  // Without REP a run costs its glyph's bytes for each cell, whatever cell of a stretch it starts
+  // from: the runs from here reach every cell after at `base` plus that much, and a run from an
+  // earlier cell of the stretch reached each of them (into the same pen) at no more when its
+  // base, less the glyph's bytes for each cell between, was no more. Then these change nothing.
+  bool RunsCanGain(int end, std::size_t glyph, int to, std::size_t base, int column) {
+    if (settings_.repeat) return true;
+    const long long intercept = static_cast<long long>(base) - static_cast<long long>(glyph) * column;
+    RunsReckoned& r = runsReckoned_;
+    const bool same = r.end == end && r.glyph == glyph && r.to == to;
+    if (same && intercept >= r.intercept) return false;
+    r = {end, glyph, to, intercept};
+    return true;
   }
 
   RowPlan Build() const {
@@ -254,6 +269,14 @@ class Planner {
   std::array<int, kColumns + 2> nextChange_{};  // by column; 0: none from there on
   std::array<int, kColumns + 2> stretchEnd_{};  // the end of the next stretch of changes; 0: none
   std::vector<std::size_t> penCosts_;           // by slot from and slot to
+  // The stretch whose runs were reckoned last (its end, glyph size and pen) and the least base,
+  // less the glyph's bytes for each cell, they were reckoned from.
+  struct RunsReckoned {
+    int end = 0;
+    std::size_t glyph = 0;
+    int to = -1;
+    long long intercept = 0;
+  } runsReckoned_;
   int unknownSlot_;  // the slot of a pen not known
   std::vector<State> states_;
   Ending ending_;
