@@ -4,7 +4,9 @@
 // program: its title screen cell for cell, its cursor waiting; the reference: its menu) in a
 // fresh 80x25 pseudo-terminal behind an emulator that answers the start-up queries like xterm, or
 // not at all; and the memory then and (the program) at its menu: VmRSS and the private pages
-// (Private_Clean + Private_Dirty of smaps_rollup). Prints medians and minimums; asserts nothing.
+// (Private_Clean + Private_Dirty of smaps_rollup; a library's clean pages count as private only
+// while no other process maps them, so the dirty ones are shown apart). Prints medians and
+// minimums; asserts nothing.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -100,8 +102,9 @@ void Print(const Contender& c) {
   std::printf("  %-20s first frame %6.2f ms (least %5.2f)", c.launch.name.c_str(), Median(c.times),
               c.times.empty() ? 0.0 : *std::min_element(c.times.begin(), c.times.end()));
   const auto memory = [](const char* where, const std::vector<bench_pty::Memory>& m) {
-    std::printf("   %s VmRSS %5.0f kB, private %4.0f kB", where, MedianOf(m, [](const auto& x) { return x.rss; }),
-                MedianOf(m, [](const auto& x) { return x.Private(); }));
+    std::printf("   %s VmRSS %5.0f kB, private %4.0f kB (dirty %4.0f)", where,
+                MedianOf(m, [](const auto& x) { return x.rss; }), MedianOf(m, [](const auto& x) { return x.Private(); }),
+                MedianOf(m, [](const auto& x) { return x.privateDirty; }));
   };
   if (c.stays) memory("at the first frame", c.atFirst);
   if (c.menu) memory("| at the menu", c.atMenu);
