@@ -43,6 +43,7 @@
 #include "platform/output/renderer.hpp"
 #include "platform/output/screen_damage.hpp"
 #include "pricing/flow.hpp"
+#include "support/cp437_character.hpp"
 #include "support/doubles.hpp"
 #include "support/pty_session.hpp"
 
@@ -374,7 +375,7 @@ struct CursesRun {
 bench_frames::Frame ForCurses(const Frame& frame) {
   bench_frames::Frame out;
   for (std::size_t i = 0; i < frame.cells.size(); ++i)
-    out.cells[i] = {static_cast<std::uint32_t>(platform::Cp437Character(frame.cells[i].character)), frame.cells[i].attribute};
+    out.cells[i] = {static_cast<std::uint32_t>(testing_support::Cp437Character(frame.cells[i].character)), frame.cells[i].attribute};
   out.cursorRow = frame.cursorRow;
   out.cursorColumn = frame.cursorColumn;
   out.cursorShown = frame.cursorShown ? 1 : 0;

@@ -1,5 +1,5 @@
 # Cross-building for 64-bit ARM Linux with Debian's cross compiler and the arm64 multiarch
-# libraries (see scripts/install-arm64-deps); the tests run under qemu-aarch64.
+# libraries (see scripts/install-cross-deps); the tests run under qemu-aarch64.
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR aarch64)
 set(CMAKE_C_COMPILER aarch64-linux-gnu-gcc)

@@ -34,8 +34,9 @@ void Check(const std::vector<DecodedEvent>& events, Expectations& expect) {
     if (event.kind != DecodedEvent::Kind::Key) continue;
     const console::Key key = event.key;
     const bool allowed = key.kind == Kind::Character ? key.code != 0
-                         : key.kind == Kind::Extended ? console::ext::IsListed(key.code)
-                                                      : key.kind == Kind::Unlisted || key.kind == Kind::Break;
+                         : key.kind == Kind::ScanCode ? console::scan::IsListed(key.code)
+                                                      : key.kind == Kind::Unlisted || key.kind == Kind::Break ||
+                                                            key.kind == Kind::Untypable;
     if (!allowed) std::abort();
   }
 }

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr std::uint8_t kExtendedCodes[] = {3,   15,  16,  30,  44,  59,  63,  68,  71,  72,  73,  75,  77,
+constexpr std::uint8_t kScanCodes[] = {3,   15,  16,  30,  44,  59,  63,  68,  71,  72,  73,  75,  77,
                                            79,  80,  81,  82,  83,  84,  94,  104, 114, 115, 116, 117, 118,
                                            119, 120, 131, 132, 133, 134, 135, 140};
 
@@ -100,9 +100,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (byte >= 0xF0 && i + 1 < size) {
       const std::uint8_t pick = data[++i];
       if (byte == 0xFF) {
-        keys.Press(pick % 2 ? console::Key::Unknown() : console::Key::CtrlBreak());
+        keys.Press(pick % 2 ? console::Key::Unlisted() : console::Key::CtrlBreak());
       } else {
-        keys.Press(console::Key::Ext(kExtendedCodes[pick % std::size(kExtendedCodes)]));
+        keys.Press(console::Key::Scan(kScanCodes[pick % std::size(kScanCodes)]));
       }
     } else {
       keys.Press(console::Key::Char(byte == 0 ? 32 : byte));

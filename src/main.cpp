@@ -15,6 +15,7 @@
 #include "platform/session/signals.hpp"
 #include "platform/session/standard_streams.hpp"
 #include "platform/session/key_reader.hpp"
+#include "platform/session/messages.hpp"
 #include "platform/session/terminal_session.hpp"
 #include "platform/input/terminfo_keys.hpp"
 #include "pricing/flow.hpp"
@@ -52,11 +53,13 @@ RunEnd Run(platform::SignalEvents& signals) {
                                .resume = [&session] { session.Continued(); },
                                .stop = [&session](int signal) { return session.Stop(signal); },
                                .ending = [&session] { session.Ending(); },
-                               .screenLost = [&session] { return session.outputError() != 0; },
+                               .screenLost = [&session] { return session.outputError() != 0 || session.showsBytes(); },
                                .keyboardProtocol = [&session] { session.UseKeyboardProtocol(); },
-                               .repeatProven = [&session] { session.renderer().SetRepeat(true); }});
+                               .repeatProven = [&session] { session.renderer().SetRepeat(true); },
+                               .cursorStyle = [&session](int style) { session.CursorStyleFound(style); },
+                               .showsBytes = [&session] { session.ShowsBytes(); }});
   session.TakeKeyboard();
-  keys.Start(session.keyboardIsScreen());
+  keys.Start(session.keyboardIsScreen(), session.asksCursorStyle());
 
   platform::FirstPrinterFound printer(platform::FirstPrinterFound::DefaultDevicePaths(),
                                 [&signals] { return signals.PendingTermination(); });
@@ -66,6 +69,8 @@ RunEnd Run(platform::SignalEvents& signals) {
   console::Console console(session.renderer(), keys, printer, options);
   const console::ProgramOutcome outcome = console::RunProgram(console, pricing::Run);
   session.End();
+  if (outcome.screenLost && session.showsBytes() && session.outputError() == 0)
+    return RunEnd{console::ProgramOutcome{kCannotRun, 0, false}, platform::Utf8Problem(session.columns()), 0};
   return RunEnd{outcome, {}, outcome.screenLost ? session.outputError() : 0};
 }
 
@@ -86,7 +91,9 @@ std::optional<int> HandleArguments(int argc, char** argv) {
     std::printf("tallycraftwork %s\n", TALLY_VERSION);
     return 0;
   }
-  std::fprintf(stderr, "tallycraftwork: unknown argument '%s'\n%s", argv[1], kUsage);
+  // Neither option takes anything after it: after one, the next argument is the wrong one.
+  const bool option = argument == "--help" || argument == "--version";
+  std::fprintf(stderr, "tallycraftwork: unknown argument '%s'\n%s", option ? argv[2] : argv[1], kUsage);
   return 2;
 }
 
@@ -101,7 +108,7 @@ int main(int argc, char** argv) {
   }
   platform::SignalEvents signals;
   const RunEnd end = Run(signals);
-  if (end.refusal) std::fprintf(stderr, "%s\n", end.refusal->c_str());
+  if (end.refusal) std::fputs(end.refusal->c_str(), stderr);
   if (end.outcome.screenLost)
     std::fprintf(stderr, "tallycraftwork: the screen (standard output) cannot be written: %s\n",
                  std::strerror(end.screenError));

@@ -8,14 +8,13 @@ namespace console {
 
 Console::Console(Display& display, KeySource& keys, PrinterDevice& printer, ConsoleOptions options)
     : options_(options),
-      screen_(display, options.startRow, options.startColumn),
+      screen_(display),
       keyboard_(keys),
       printer_(printer, [this] { screen_.Present(); }) {}
 
 void Console::ClearScreen() { screen_.ClearScreen(); }
 void Console::SetColor(int foreground, int background) { screen_.SetColor(foreground, background); }
 void Console::Locate(int row, int column) { screen_.Locate(row, column); }
-void Console::PutText(const Text& text) { screen_.PutText(text); }
 void Console::PutLine(const Text& text) { screen_.PutLine(text); }
 void Console::NewLine() { screen_.NewLine(); }
 void Console::HideKeyLine() { screen_.HideKeyLine(); }

@@ -19,9 +19,6 @@ struct ConsoleOptions {
   // The key prompt after an error report or a break is waited for only when both standard
   // streams are the terminal.
   bool keyPromptWanted = true;
-  // Where the display's cursor stood when the program started.
-  int startRow = 1;
-  int startColumn = 1;
 };
 
 class Console {
@@ -34,7 +31,6 @@ class Console {
   void ClearScreen();
   void SetColor(int foreground, int background);
   void Locate(int row, int column);
-  void PutText(const Text& text);
   void PutLine(const Text& text);
   void NewLine();
   void HideKeyLine();

@@ -3,11 +3,12 @@
 #include <bit>
 #include <cstdint>
 
+#include "console/uint128.hpp"
+
 namespace console {
 namespace {
 
 using u64 = std::uint64_t;
-using u128 = unsigned __int128;
 
 // A value is m x 2^k with a 24-bit m. Scaled by 10^s to 17 or 18 integer digits it needs
 // s from -22 (the largest Number) to 61 (the smallest subnormal); m x 5^61 takes 166 bits.
@@ -24,27 +25,19 @@ constexpr std::array<Limbs, kMaxScale + 1> MakePowersOfFive() {
   p.word[0] = 1;
   for (auto& power : powers) {
     power = p;
-    u128 carry = 0;
+    u64 carry = 0;
     for (u64& w : p.word) {
-      const u128 product = static_cast<u128>(w) * 5 + carry;
-      w = static_cast<u64>(product);
-      carry = product >> 64;
+      const Uint128 product = Product128(w, 5) + carry;
+      w = Low(product);
+      carry = High(product);
     }
   }
   return powers;
 }
 constexpr auto kPowersOfFive = MakePowersOfFive();
 
-constexpr std::array<u128, -kMinScale + 1> MakePowersOfTen() {
-  std::array<u128, -kMinScale + 1> powers{};
-  u128 p = 1;
-  for (auto& power : powers) {
-    power = p;
-    p *= 10;
-  }
-  return powers;
-}
-constexpr auto kPowersOfTen = MakePowersOfTen();
+// The divisors of the large values, 5^1 to 5^22, each fit in one word.
+static_assert(kPowersOfFive[-kMinScale].word[1] == 0);
 
 constexpr u64 kTen15 = 1'000'000'000'000'000ull;
 constexpr u64 kTen16 = 10 * kTen15;
@@ -52,21 +45,22 @@ constexpr u64 kTen17 = 10 * kTen16;
 
 // floor(m x 2^k x 10^s), which the caller knows to be below 10^18.
 u64 ScaledFloor(u64 m, int k, int s) {
-  if (s < 0) return static_cast<u64>((static_cast<u128>(m) << k) / kPowersOfTen[-s]);
+  // m x 2^k / 10^-s = (m x 2^(k+s)) / 5^-s, and a value this large has k + s > 0.
+  if (s < 0) return Low(Divide128(Uint128{m} << (k + s), kPowersOfFive[-s].word[0]).quotient);
   // m x 10^s x 2^k = (m x 5^s) x 2^(k+s)
   const Limbs& five = kPowersOfFive[s];
   Limbs x;
-  u128 carry = 0;
+  u64 carry = 0;
   for (int i = 0; i < 3; ++i) {
-    const u128 product = static_cast<u128>(five.word[i]) * m + carry;
-    x.word[i] = static_cast<u64>(product);
-    carry = product >> 64;
+    const Uint128 product = Product128(five.word[i], m) + carry;
+    x.word[i] = Low(product);
+    carry = High(product);
   }
   const int shift = k + s;
   if (shift >= 0) return x.word[0] << shift;
   const int right = -shift;
-  if (right < 64) return static_cast<u64>(((static_cast<u128>(x.word[1]) << 64) | x.word[0]) >> right);
-  return static_cast<u64>(((static_cast<u128>(x.word[2]) << 64) | x.word[1]) >> (right - 64));
+  if (right < 64) return Low(MakeUint128(x.word[1], x.word[0]) >> right);
+  return Low(MakeUint128(x.word[2], x.word[1]) >> (right - 64));
 }
 
 }  // namespace

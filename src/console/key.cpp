@@ -1,6 +1,6 @@
 #include "console/key.hpp"
 
-namespace console::ext {
+namespace console::scan {
 
 bool IsListed(std::uint8_t code) {
   struct Range {
@@ -22,4 +22,4 @@ bool IsListed(std::uint8_t code) {
   return false;
 }
 
-}  // namespace console::ext
+}  // namespace console::scan

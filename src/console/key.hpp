@@ -1,28 +1,30 @@
 #pragma once
 // One key from the keyboard, as the program sees it: a character byte, a key without a
-// character identified by its PC extended code, Ctrl+Break, or a key the program does not
-// know. Terminate carries a termination signal that reached the program while it waited, or
-// no signal (0) when the screen can no longer be written.
+// character identified by its PC scan code (the code the PC keyboard gives after a 0 byte),
+// Ctrl+Break, a key the program does not know, or a typed character it cannot hold (none of
+// code page 437's: the bell). Terminate carries a termination signal that reached the program
+// while it waited, or no signal (0) when the screen can no longer be written.
 #include <cstdint>
 
 namespace console {
 
 struct Key {
-  enum class Kind : std::uint8_t { Character, Extended, Unlisted, Break, Terminate };
+  enum class Kind : std::uint8_t { Character, ScanCode, Unlisted, Break, Terminate, Untypable };
   Kind kind = Kind::Unlisted;
-  std::uint8_t code = 0;  // the byte, the extended code, or the signal number
+  std::uint8_t code = 0;  // the byte, the scan code, or the signal number
 
   static constexpr Key Char(std::uint8_t byte) { return {Kind::Character, byte}; }
-  static constexpr Key Ext(std::uint8_t extended) { return {Kind::Extended, extended}; }
-  static constexpr Key Unknown() { return {Kind::Unlisted, 0}; }
+  static constexpr Key Scan(std::uint8_t code) { return {Kind::ScanCode, code}; }
+  static constexpr Key Unlisted() { return {Kind::Unlisted, 0}; }
   static constexpr Key CtrlBreak() { return {Kind::Break, 0}; }
+  static constexpr Key Untypable() { return {Kind::Untypable, 0}; }
   static constexpr Key Terminated(int signal) { return {Kind::Terminate, static_cast<std::uint8_t>(signal)}; }
   static constexpr Key ScreenLost() { return {Kind::Terminate, 0}; }
   friend constexpr bool operator==(const Key&, const Key&) = default;
 };
 
-// Extended codes of the keys the program knows.
-namespace ext {
+// Scan codes of the keys the program knows.
+namespace scan {
 inline constexpr std::uint8_t CtrlTwo = 3, ShiftTab = 15;
 inline constexpr std::uint8_t F1 = 59, F10 = 68, F11 = 133, F12 = 134;
 inline constexpr std::uint8_t ShiftF1 = 84, CtrlF1 = 94, AltF1 = 104;
@@ -42,8 +44,8 @@ constexpr std::uint8_t AltLetter(char upper) {
       if (rows[r][i] == upper) return static_cast<std::uint8_t>(starts[r] + i);
   return 0;
 }
-// Whether an extended code is one of the keys the program knows.
+// Whether a scan code is one of the keys the program knows.
 bool IsListed(std::uint8_t code);
-}  // namespace ext
+}  // namespace scan
 
 }  // namespace console

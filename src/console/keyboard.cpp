@@ -12,16 +12,16 @@ constexpr std::size_t kSoftTextLength = 15;
 
 // F1..F10 and F11, F12 as indexes into the soft texts.
 std::optional<std::size_t> SoftKeyIndex(const Key& key) {
-  if (key.kind != Key::Kind::Extended) return std::nullopt;
-  if (key.code >= ext::F1 && key.code <= ext::F10) return key.code - ext::F1;
-  if (key.code == ext::F11) return 10;
-  if (key.code == ext::F12) return 11;
+  if (key.kind != Key::Kind::ScanCode) return std::nullopt;
+  if (key.code >= scan::F1 && key.code <= scan::F10) return key.code - scan::F1;
+  if (key.code == scan::F11) return 10;
+  if (key.code == scan::F12) return 11;
   return std::nullopt;
 }
 
 // What the program knows is decided here, for every key source: the others pass any code.
 bool Discarded(const Key& key) {
-  return key.kind == Key::Kind::Unlisted || (key.kind == Key::Kind::Extended && !ext::IsListed(key.code));
+  return key.kind == Key::Kind::Unlisted || (key.kind == Key::Kind::ScanCode && !scan::IsListed(key.code));
 }
 
 }  // namespace
@@ -79,6 +79,7 @@ Text Keyboard::PollKey() {
     if (!key) return {};
     switch (key->kind) {
       case Key::Kind::Break: continue;
+      case Key::Kind::Untypable: return {};  // as a key the program does not know
       case Key::Kind::Character: return Text(1, static_cast<char>(key->code));
       default: return Text{'\0', static_cast<char>(key->code)};
     }

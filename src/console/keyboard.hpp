@@ -20,7 +20,8 @@ class Keyboard {
   std::optional<Key> NextKey(bool wait);
   // Whether a key (or a soft-text byte) waits, without taking it.
   bool KeyWaiting();
-  // Nothing, one byte, or 0 and an extended code; Ctrl+Break is dropped.
+  // Nothing, one byte, or 0 and a scan code; Ctrl+Break is dropped, and a typed character the
+  // program cannot hold is nothing.
   Text PollKey();
   // n is 1 to 12; keeps the first 15 bytes.
   void DefineSoftKey(int n, const Text& text);

@@ -91,23 +91,24 @@ constexpr std::array<Action, 32> kControlBytes = {
 };
 
 // Keys without a character that do more than sound the bell.
-constexpr std::pair<std::uint8_t, Action> kExtendedKeys[] = {
-    {ext::Home, Action::Home},          {ext::End, Action::End},
-    {ext::Left, Action::Left},          {ext::Right, Action::Right},
-    {ext::CtrlLeft, Action::WordLeft},  {ext::CtrlRight, Action::WordRight},
-    {ext::Ins, Action::ToggleInsert},   {ext::Del, Action::Delete},
-    {ext::CtrlEnd, Action::DeleteToEnd}, {ext::F11, Action::Nothing},
-    {ext::F12, Action::Nothing},
+constexpr std::pair<std::uint8_t, Action> kScanCodeKeys[] = {
+    {scan::Home, Action::Home},          {scan::End, Action::End},
+    {scan::Left, Action::Left},          {scan::Right, Action::Right},
+    {scan::CtrlLeft, Action::WordLeft},  {scan::CtrlRight, Action::WordRight},
+    {scan::Ins, Action::ToggleInsert},   {scan::Del, Action::Delete},
+    {scan::CtrlEnd, Action::DeleteToEnd}, {scan::F11, Action::Nothing},
+    {scan::F12, Action::Nothing},
 };
 
 Action ActionOf(const Key& key) {
   switch (key.kind) {
     case Key::Kind::Character: return key.code < kControlBytes.size() ? kControlBytes[key.code] : Action::Type;
     case Key::Kind::Break: return Action::Break;
-    case Key::Kind::Extended:
+    case Key::Kind::Untypable: return Action::Bell;  // a character the line cannot hold
+    case Key::Kind::ScanCode:
       // A function key reaches the editor only when it has no soft text.
-      if (key.code >= ext::F1 && key.code <= ext::F10) return Action::Nothing;
-      for (const auto& [code, action] : kExtendedKeys)
+      if (key.code >= scan::F1 && key.code <= scan::F10) return Action::Nothing;
+      for (const auto& [code, action] : kScanCodeKeys)
         if (code == key.code) return action;
       return Action::Bell;
     default: return Action::Nothing;

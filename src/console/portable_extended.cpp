@@ -4,11 +4,13 @@
 #include <bit>
 #include <utility>
 
+#include "console/uint128.hpp"
+
 namespace console {
 
 namespace {
 
-using Wide = unsigned __int128;
+using Wide = Uint128;
 
 // A binary floating-point format: significand bits, and the exponents of the leading bit of
 // the smallest and largest normal values.
@@ -25,10 +27,7 @@ constexpr std::uint16_t kSignBit = 0x8000;
 constexpr std::uint16_t kExponentMask = 0x7FFF;
 constexpr std::uint64_t kLeadingBit = std::uint64_t{1} << 63;
 
-int HighestBit(Wide value) {
-  const auto high = static_cast<std::uint64_t>(value >> 64);
-  return high != 0 ? 127 - std::countl_zero(high) : 63 - std::countl_zero(static_cast<std::uint64_t>(value));
-}
+int HighestBit(Wide value) { return BitWidth(value) - 1; }
 
 // A rounded finite value, significand x 2^exponent (significand 0 for zero), or an infinity.
 struct Rounded {
@@ -53,10 +52,10 @@ Rounded Round(Wide magnitude, int exponent, bool sticky, Format format) {
     kept = 0;  // less than half of the smallest unit
   } else {
     const int halfBit = shift - 1;
-    const bool half = ((magnitude >> halfBit) & 1) != 0;
+    const bool half = (Low(magnitude >> halfBit) & 1) != 0;
     const bool belowHalf = sticky || (halfBit > 0 && (magnitude & ((Wide{1} << halfBit) - 1)) != 0);
     kept = shift == 128 ? 0 : magnitude >> shift;
-    up = half && (belowHalf || (kept & 1) != 0);
+    up = half && (belowHalf || (Low(kept) & 1) != 0);
   }
   if (up) ++kept;
   int resultExponent = lsb;
@@ -65,7 +64,7 @@ Rounded Round(Wide magnitude, int exponent, bool sticky, Format format) {
     ++resultExponent;
   }
   if (kept != 0 && HighestBit(kept) + resultExponent > format.maxExponent) return {true};
-  return {false, static_cast<std::uint64_t>(kept), resultExponent};
+  return {false, Low(kept), resultExponent};
 }
 
 // An operand taken apart: a finite non-zero value is significand x 2^exponent with the
@@ -212,7 +211,7 @@ PortableExtended operator*(const PortableExtended& a, const PortableExtended& b)
     return PortableExtended::Infinity(negative);
   }
   if (x.kind == Kind::Zero || y.kind == Kind::Zero) return PortableExtended::FromParts(negative, 0, 0);
-  return Packed(negative, Wide{x.significand} * y.significand, x.exponent + y.exponent, false);
+  return Packed(negative, Product128(x.significand, y.significand), x.exponent + y.exponent, false);
 }
 
 PortableExtended operator/(const PortableExtended& a, const PortableExtended& b) {
@@ -233,13 +232,13 @@ PortableExtended operator/(const PortableExtended& a, const PortableExtended& b)
   if (x.kind == Kind::Zero) return PortableExtended::FromParts(negative, 0, 0);
   // Both significands lie in [2^63, 2^64): the quotient has 64 or 65 bits; two more bits by
   // long division put it beyond the precision, and the remainder becomes the sticky bit.
-  const Wide dividend = Wide{x.significand} << 64;
-  Wide quotient = dividend / y.significand;
-  Wide remainder = dividend % y.significand;
+  auto [quotient, remainder] = Divide128(MakeUint128(x.significand, 0), y.significand);
   for (int bit = 0; bit < 2; ++bit) {
+    // Twice the remainder can take 65 bits; less the divisor it fits in 64 again.
+    const bool carry = (remainder >> 63) != 0;
     remainder <<= 1;
     quotient <<= 1;
-    if (remainder >= y.significand) {
+    if (carry || remainder >= y.significand) {
       remainder -= y.significand;
       quotient |= 1;
     }

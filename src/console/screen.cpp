@@ -26,21 +26,7 @@ bool InRange(std::optional<int> value, int low, int high) { return !value || (*v
 
 }  // namespace
 
-Screen::Screen(Display& display, int startRow, int startColumn) : display_(display) {
-  startRow = std::clamp(startRow, 1, kRows);
-  startColumn = std::clamp(startColumn, 1, kColumns);
-  scrollPending_ = startRow == kRows;
-  frame_.cursorRow = scrollPending_ ? kTextWindowBottom : startRow;
-  frame_.cursorColumn = startColumn;
-  consoleRow_ = frame_.cursorRow;
-  consoleColumn_ = startColumn;
-}
-
-void Screen::Begin() {
-  if (!scrollPending_) return;
-  scrollPending_ = false;
-  ScrollTextWindow();
-}
+Screen::Screen(Display& display) : display_(display) {}
 
 void Screen::FillRow(int row, std::uint8_t attribute) {
   for (int column = 1; column <= kColumns; ++column) frame_.at(row, column) = Cell{kBlank, attribute};
@@ -54,7 +40,6 @@ void Screen::ScrollTextWindow() {
 }
 
 void Screen::ClearScreen() {
-  Begin();
   for (int row = 1; row <= kTextWindowBottom; ++row) FillRow(row, attribute_);
   if (keyLineOn_)
     DrawKeyLine();
@@ -66,7 +51,6 @@ void Screen::ClearScreen() {
 }
 
 void Screen::SetColor(std::optional<int> foreground, std::optional<int> background, std::optional<int> border) {
-  Begin();
   if ((!foreground && !background && !border) || !InRange(foreground, 0, 31) || !InRange(background, 0, 15) ||
       !InRange(border, 0, 15))
     RaiseError(ErrorCode::IllegalFunctionCall);
@@ -76,7 +60,6 @@ void Screen::SetColor(std::optional<int> foreground, std::optional<int> backgrou
 }
 
 void Screen::Locate(std::optional<int> row, std::optional<int> column) {
-  Begin();
   const int lastRow = keyLineOn_ ? kTextWindowBottom : kRows;
   if (!InRange(row, 1, lastRow) || !InRange(column, 1, kColumns)) RaiseError(ErrorCode::IllegalFunctionCall);
   frame_.cursorRow = row.value_or(frame_.cursorRow);
@@ -85,7 +68,6 @@ void Screen::Locate(std::optional<int> row, std::optional<int> column) {
 }
 
 void Screen::PutText(std::string_view text) {
-  Begin();
   if (text.empty()) return;
   const int room = kColumns + 1 - frame_.cursorColumn;
   if (static_cast<int>(text.size()) > room && frame_.cursorColumn != 1) NewLine();
@@ -122,7 +104,6 @@ void Screen::MoveCursorBy(int rows, int columns) {
 }
 
 void Screen::PutChar(std::uint8_t byte) {
-  Begin();
   switch (byte) {
     case 7: Bell(); return;
     case 9:
@@ -145,7 +126,6 @@ void Screen::PutChar(std::uint8_t byte) {
 }
 
 void Screen::NewLine() {
-  Begin();
   frame_.cursorColumn = 1;
   if (frame_.cursorRow == kRows) frame_.cursorRow = kTextWindowBottom;
   if (frame_.cursorRow == kTextWindowBottom)
@@ -155,7 +135,6 @@ void Screen::NewLine() {
 }
 
 void Screen::HideKeyLine() {
-  Begin();
   if (!keyLineOn_) return;
   keyLineOn_ = false;
   FillRow(kRows, attribute_);
@@ -183,7 +162,6 @@ void Screen::DrawKeyLine() {
 }
 
 void Screen::ToggleKeyLine(const std::array<Text, 12>& softTexts) {
-  Begin();
   keyLabels_ = softTexts;
   keyLineOn_ = !keyLineOn_;
   if (keyLineOn_)

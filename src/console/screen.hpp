@@ -14,7 +14,7 @@ namespace console {
 
 class Screen {
  public:
-  explicit Screen(Display& display, int startRow = 1, int startColumn = 1);
+  explicit Screen(Display& display);
 
   void ClearScreen();
   // Omitted values keep the current ones; out-of-range values raise "Illegal function call".
@@ -66,7 +66,6 @@ class Screen {
   std::uint8_t attribute() const { return attribute_; }
 
  private:
-  void Begin();  // the scroll owed from a start on row 25
   void PutGlyph(std::uint8_t byte);
   void FillRow(int row, std::uint8_t attribute);
   void DrawKeyLine();
@@ -80,7 +79,6 @@ class Screen {
   int background_ = 0;
   std::uint8_t attribute_ = 0x07;
   bool keyLineOn_ = false;
-  bool scrollPending_ = false;  // started on row 25: the first operation scrolls first
   int consoleRow_ = 1;
   int consoleColumn_ = 1;
   std::array<Text, 12> keyLabels_{};  // the soft texts the key line shows

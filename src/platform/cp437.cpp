@@ -89,8 +89,6 @@ std::string_view Cp437Glyph(std::uint8_t byte) {
   return {u.bytes.data(), u.size};
 }
 
-char32_t Cp437Character(std::uint8_t byte) { return kGlyphs[byte]; }
-
 std::optional<std::uint8_t> UnicodeToCp437(char32_t character) {
   if (character >= 32 && character <= 126) return static_cast<std::uint8_t>(character);
   const auto it = std::lower_bound(kReverse.begin(), kReverse.end(), Reverse{character, 0});

@@ -10,9 +10,6 @@ namespace platform {
 // control characters; 0 and 255 are a blank.
 std::string_view Cp437Glyph(std::uint8_t byte);
 
-// The character of the glyph of a byte (0 and 255 a blank).
-char32_t Cp437Character(std::uint8_t byte);
-
 // The byte whose glyph a typed character is, if there is one.
 std::optional<std::uint8_t> UnicodeToCp437(char32_t character);
 

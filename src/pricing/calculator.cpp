@@ -112,7 +112,11 @@ ScreenId CalculatorScreen(console::Console& console, PricingState& state, const 
     console.Locate(calculator.questionRow, kQuestionColumn);
     state.anotherItemAnswer = console.PromptInputText(console::Text(kAnotherQuestion));
     if (IsYes(state.anotherItemAnswer)) return ScreenId::Of(ScreenId::Kind::Calculator, calculator.id);
-    if (IsNo(state.anotherItemAnswer)) return ScreenId::Of(ScreenId::Kind::MainMenu);
+    if (IsNo(state.anotherItemAnswer)) {
+      // Back to the menu: a spooled printer prints the list of this calculator now.
+      console.PrinterEndJob();
+      return ScreenId::Of(ScreenId::Kind::MainMenu);
+    }
   }
 }
 

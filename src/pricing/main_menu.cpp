@@ -15,7 +15,6 @@ namespace pricing {
 namespace {
 
 using Kind = ScreenId::Kind;
-using C = CalculatorId;
 
 constexpr std::string_view kQuickSelect =
     "  QUICK SELECT     F1=[1]    F2=[2]    F3=[3]    F4=[4]    F5=[5]    F6=[HELP]  ";
@@ -34,16 +33,16 @@ struct Selection {
   ScreenId next;
 };
 constexpr std::array<Selection, 10> kSelections = {{
-    {"1", ScreenId::Of(Kind::AskPrintedCopy, C::MarkupOnCost)},
-    {"2", ScreenId::Of(Kind::AskPrintedCopy, C::MarkupOnSellingPrice)},
-    {"3", ScreenId::Of(Kind::AskPrintedCopy, C::PresentMarkup)},
-    {"4", ScreenId::Of(Kind::AskPrintedCopy, C::Markdown)},
+    {"1", ScreenId::Of(Kind::AskPrintedCopy, CalculatorId::MarkupOnCost)},
+    {"2", ScreenId::Of(Kind::AskPrintedCopy, CalculatorId::MarkupOnSellingPrice)},
+    {"3", ScreenId::Of(Kind::AskPrintedCopy, CalculatorId::PresentMarkup)},
+    {"4", ScreenId::Of(Kind::AskPrintedCopy, CalculatorId::Markdown)},
     {"5", ScreenId::Of(Kind::Quit)},
     {"6", ScreenId::Of(Kind::MainMenuHelp)},
-    {"7", ScreenId::Of(Kind::CalculatorHelp, C::MarkupOnCost)},
-    {"8", ScreenId::Of(Kind::CalculatorHelp, C::MarkupOnSellingPrice)},
-    {"9", ScreenId::Of(Kind::CalculatorHelp, C::PresentMarkup)},
-    {"10", ScreenId::Of(Kind::CalculatorHelp, C::Markdown)},
+    {"7", ScreenId::Of(Kind::CalculatorHelp, CalculatorId::MarkupOnCost)},
+    {"8", ScreenId::Of(Kind::CalculatorHelp, CalculatorId::MarkupOnSellingPrice)},
+    {"9", ScreenId::Of(Kind::CalculatorHelp, CalculatorId::PresentMarkup)},
+    {"10", ScreenId::Of(Kind::CalculatorHelp, CalculatorId::Markdown)},
 }};
 
 constexpr std::string_view kPrintedCopyQuestion = "DO YOU WANT A PRINTED COPY (Y/N) ?";
@@ -75,8 +74,6 @@ void DrawMenuBox(console::Console& console) {
 }  // namespace
 
 ScreenId MainMenu(console::Console& console, PricingState& state) {
-  // A spooled printer prints the list of the calculator just left.
-  console.PrinterEndJob();
   for (int n = 1; n <= 10; ++n) console.DefineSoftKey(n, std::to_string(n) + '\r');
 
   // The key line goes off before the bar is drawn on row 25: a Ctrl+T typed at an earlier

@@ -9,6 +9,7 @@
 
 #include "platform/output/renderer.hpp"
 #include "support/pricing_fixture.hpp"
+#include "support/program_texts.hpp"
 
 namespace {
 
@@ -65,7 +66,7 @@ TEST(MemcheckSession, ErrorReportEndsTheRun) {
   PastTitle(run.keys).Line("2").Line("N").Line("A").Line("5").Line("0");  // a selling price of 0
   run.Run();
   EXPECT_EQ("Division by zero", CellText(run.last(), 10, 1, 16));
-  EXPECT_EQ("Hit any key to return to system", CellText(run.last(), 12, 1, 31));
+  EXPECT_EQ(kKeyPrompt, CellText(run.last(), 12, 1, 31));
 }
 
 }  // namespace

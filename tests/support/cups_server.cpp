@@ -55,10 +55,24 @@ bool SocketAccepts(const std::string& path) {
   return connected;
 }
 
-// A folder for the server under the build tree, short enough for a socket path.
+// Whether every folder above `path` lets other users through: the server's filters run as
+// its own user and read the jobs in its spool. A clone in root's home (0700) is not.
+bool OthersCanReach(const fs::path& path) {
+  for (fs::path p = path; p.has_relative_path(); p = p.parent_path()) {
+    std::error_code error;
+    const auto status = fs::status(p, error);
+    if (!error && (status.permissions() & fs::perms::others_exec) == fs::perms::none) return false;
+  }
+  return true;
+}
+
+// A folder for the server under the build tree, short enough for a socket path and open to the
+// server's own user; else under the temporary folder.
 fs::path MakeServerDir() {
   fs::path base = fs::path(TALLY_BUILD_DIR) / "cups-servers";
-  if (base.string().size() > 80) base = fs::temp_directory_path() / "tally-cups-servers";
+  if (base.string().size() > 80 || !OthersCanReach(TALLY_BUILD_DIR)) {
+    base = fs::temp_directory_path() / "tally-cups-servers";
+  }
   fs::create_directories(base);
   std::string name = (base / "XXXXXX").string();
   if (::mkdtemp(name.data()) == nullptr) return {};

@@ -34,7 +34,7 @@ class ScriptedKeys final : public console::KeySource {
   ScriptedKeys& Enter() { return Press(Key::Char(13)); }
   ScriptedKeys& Line(std::string_view bytes) { return Type(bytes).Enter(); }
   ScriptedKeys& Fn(int n) {  // F1..F12
-    return Press(Key::Ext(static_cast<std::uint8_t>(n <= 10 ? 58 + n : 122 + n)));
+    return Press(Key::Scan(static_cast<std::uint8_t>(n <= 10 ? 58 + n : 122 + n)));
   }
 
   Key WaitKey() override {

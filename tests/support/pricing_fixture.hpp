@@ -28,7 +28,7 @@ class MarkedKeys final : public console::KeySource {
   MarkedKeys& Type(std::string_view bytes);
   MarkedKeys& Line(std::string_view bytes) { return Type(bytes).Press(Key::Char(13)); }
   MarkedKeys& Press(Key key);
-  MarkedKeys& Fn(int n) { return Press(Key::Ext(static_cast<std::uint8_t>(58 + n))); }  // F1..F10
+  MarkedKeys& Fn(int n) { return Press(Key::Scan(static_cast<std::uint8_t>(58 + n))); }  // F1..F10
   MarkedKeys& Snap();
   // A mark that keeps no frame: only a pause in the typing.
   MarkedKeys& Pause();

@@ -148,11 +148,13 @@ bool SameModes(const termios& a, const termios& b) {
 }
 
 PtySession::PtySession(PtyOptions options)
-    : screen_(options.rows, options.columns),
+    : screen_(options.rows, options.columns, !options.showsBytes),
       rows_(options.rows),
       columns_(options.columns),
       keyboardProtocol_(options.keyboardProtocol),
       answerDelay_(options.answerDelay),
+      answersSplit_(options.answersSplit),
+      answersCursorStyle_(options.answersCursorStyle),
       recordOutput_(options.recordOutput),
       terminalFilter_(std::move(options.terminalFilter)),
       onSizeRequest_(std::move(options.onSizeRequest)) {
@@ -160,6 +162,7 @@ PtySession::PtySession(PtyOptions options)
   // key, and at its end).
   if (options.defaultColorErase) screen_.FillErasedWithDefaultColors();
   screen_.Feed("\x1b[?25l");
+  screen_.Feed(options.terminalSetUp);
   int master = -1, slave = -1;
   winsize size{};
   size.ws_row = static_cast<unsigned short>(options.unsized ? 0 : options.rows);
@@ -292,6 +295,13 @@ void PtySession::Resize(int rows, int columns) {
   ::ioctl(master_.get(), TIOCSWINSZ, &size);
 }
 
+void PtySession::ReportSize(int rows, int columns) {
+  winsize size{};
+  size.ws_row = static_cast<unsigned short>(rows);
+  size.ws_col = static_cast<unsigned short>(columns);
+  ::ioctl(master_.get(), TIOCSWINSZ, &size);
+}
+
 void PtySession::CloseOutputPipe() { outputPipe_.reset(); }
 
 void PtySession::SuspendOutput() { ::tcflow(slave_.get(), TCOOFF); }
@@ -307,14 +317,25 @@ void PtySession::Read(int fd) {
     if (recordOutput_) output_ += chunk;
     std::string answers;
     if (keyboardProtocol_ && chunk.find("\x1b[?u") != std::string_view::npos) answers += "\x1b[?0u";
+    std::string seen(chunk);
+    if (!answersCursorStyle_) {
+      constexpr std::string_view kCursorStyleQuery = "\x1bP$q q\x1b\\";
+      for (std::size_t at; (at = seen.find(kCursorStyleQuery)) != std::string::npos;)
+        seen.erase(at, kCursorStyleQuery.size());
+    }
     if (terminalFilter_) {
-      screen_.Feed(terminalFilter_(chunk));
+      screen_.Feed(terminalFilter_(seen));
     } else {
-      screen_.Feed(chunk);
+      screen_.Feed(seen);
     }
     // The terminal's answers to the program's queries go back as input.
     answers += screen_.TakeReplies();
-    if (!answers.empty()) heldAnswers_.emplace_back(Clock::now() + answerDelay_, std::move(answers));
+    if (answersSplit_) {
+      auto due = Clock::now() + answerDelay_;
+      for (const char c : answers) heldAnswers_.emplace_back(due += 10ms, std::string(1, c));
+    } else if (!answers.empty()) {
+      heldAnswers_.emplace_back(Clock::now() + answerDelay_, std::move(answers));
+    }
   }
   SendDueAnswers();
 }
@@ -404,7 +425,8 @@ std::string PtySession::Describe() const {
   for (int row = 1; row <= rows_; ++row) {
     std::string line = screen_.Text(row, 1, columns_);
     while (!line.empty() && line.back() == ' ') line.pop_back();
-    text += (row < 10 ? " " : "") + std::to_string(row) + "|";
+    if (row < 10) text += ' ';
+    text += std::to_string(row) + "|";
     for (const char c : line) text += platform::Cp437Glyph(static_cast<std::uint8_t>(c));
     text += "\n";
   }

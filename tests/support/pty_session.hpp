@@ -66,6 +66,15 @@ struct PtyOptions {
   bool keyboardProtocol = false;
   // The terminal's answers to the program's queries reach it this much later (a slow link).
   std::chrono::milliseconds answerDelay{0};
+  // The answers arrive a byte at a time, 10 ms apart (a link that splits them).
+  bool answersSplit = false;
+  // Whether the terminal answers the request for its cursor style (DECRQSS); the emulator
+  // does, one without it ignores the request.
+  bool answersCursorStyle = true;
+  // What the terminal was set to before the program started (its cursor style, say).
+  std::string terminalSetUp;
+  // The terminal shows each byte as a character of its own (no UTF-8).
+  bool showsBytes = false;
   // The terminal's erase character (the byte its Backspace key sends), when not the default.
   std::optional<cc_t> erase;
   // The terminal fills erased cells with the default colours, not the pen's (as GNU screen).
@@ -105,6 +114,9 @@ class PtySession {
   void Signal(int signal);
   // Gives the terminal a new size, as a window resize does (the program gets SIGWINCH).
   void Resize(int rows, int columns);
+  // The terminal reports this size to the program (SIGWINCH included) and stays the size it is:
+  // a terminal that lies about its size, or one shrunk to 0x0.
+  void ReportSize(int rows, int columns);
   // The terminal stops reading the program's output (a frozen client: its buffer fills up),
   // and reads it again.
   void StopReading() { reading_ = false; }
@@ -193,6 +205,8 @@ class PtySession {
   std::size_t sizeRequestsSeen_ = 0;  // where in output_ the next size request is looked for
   bool keyboardProtocol_;
   std::chrono::milliseconds answerDelay_;
+  bool answersSplit_;
+  bool answersCursorStyle_;
   // Answers held back by answerDelay, with the time each is due.
   std::deque<std::pair<std::chrono::steady_clock::time_point, std::string>> heldAnswers_;
   bool recordOutput_;

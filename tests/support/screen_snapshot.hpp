@@ -22,14 +22,16 @@ struct ScreenSnapshot {
   int cursorRow = 0, cursorColumn = 0;
   bool cursorVisible = false;
 
-  static ScreenSnapshot Of(const VtermScreen& screen) {
+  // `rows` rows from `top` on, as rows 1 and on, the cursor with them (the rest of the
+  // snapshot's rows stay empty): what a terminal of 24 rows shows of a 25-row one's screen.
+  static ScreenSnapshot Of(const VtermScreen& screen, int top = 1, int rows = 25) {
     ScreenSnapshot s;
-    for (int row = 1; row <= 25; ++row)
+    for (int row = 1; row <= rows; ++row)
       for (int column = 1; column <= 80; ++column) {
-        const TerminalCell cell = screen.at(row, column);
+        const TerminalCell cell = screen.at(top + row - 1, column);
         s.cells[static_cast<std::size_t>((row - 1) * 80 + column - 1)] = {cell.cp437, cell.attribute()};
       }
-    s.cursorRow = screen.cursorRow();
+    s.cursorRow = screen.cursorRow() - (top - 1);
     s.cursorColumn = screen.cursorColumn();
     s.cursorVisible = screen.cursorVisible();
     return s;
@@ -57,13 +59,14 @@ struct ScreenSnapshot {
 };
 
 // The screen once the program waits with its cursor shown and nothing has changed for a while.
-inline ScreenSnapshot SettledScreen(PtySession& session) {
+// `top` and `rows` as for ScreenSnapshot::Of.
+inline ScreenSnapshot SettledScreen(PtySession& session, int top = 1, int rows = 25) {
   using namespace std::chrono_literals;
   EXPECT_TRUE(session.WaitForInput());
-  ScreenSnapshot last = ScreenSnapshot::Of(session.screen());
+  ScreenSnapshot last = ScreenSnapshot::Of(session.screen(), top, rows);
   for (int i = 0; i < 50; ++i) {
     session.StillRunningAfter(120ms);
-    const ScreenSnapshot now = ScreenSnapshot::Of(session.screen());
+    const ScreenSnapshot now = ScreenSnapshot::Of(session.screen(), top, rows);
     if (now == last) return now;
     last = now;
   }

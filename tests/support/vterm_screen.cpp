@@ -80,6 +80,7 @@ struct VtermCallbacks {
   static int TermProp(VTermProp prop, VTermValue* value, void* user) {
     auto* self = static_cast<VtermScreen*>(user);
     if (prop == VTERM_PROP_CURSORVISIBLE) self->cursorVisible_ = value->boolean != 0;
+    if (prop == VTERM_PROP_CURSORBLINK) self->cursorBlink_ = value->boolean != 0;
     if (prop == VTERM_PROP_CURSORSHAPE) {
       switch (value->number) {
         case VTERM_PROP_CURSORSHAPE_BLOCK: self->cursorShape_ = TerminalCursorShape::Block; break;
@@ -112,8 +113,9 @@ const VTermScreenCallbacks kScreenCallbacks{
 };
 }  // namespace
 
-VtermScreen::VtermScreen(int rows, int columns) : vt_(vterm_new(rows, columns)), rows_(rows), columns_(columns) {
-  vterm_set_utf8(vt_, 1);
+VtermScreen::VtermScreen(int rows, int columns, bool utf8)
+    : vt_(vterm_new(rows, columns)), rows_(rows), columns_(columns) {
+  vterm_set_utf8(vt_, utf8 ? 1 : 0);
   vterm_output_set_callback(vt_, VtermCallbacks::Output, this);
   screen_ = vterm_obtain_screen(vt_);
   vterm_screen_set_callbacks(screen_, &kScreenCallbacks, this);

@@ -31,7 +31,8 @@ enum class TerminalCursorShape { Block, Underline, Bar, Unknown };
 
 class VtermScreen {
  public:
-  explicit VtermScreen(int rows = 25, int columns = 80);
+  // `utf8` off: the emulator shows each byte as a character of its own, as a Latin-1 terminal.
+  explicit VtermScreen(int rows = 25, int columns = 80, bool utf8 = true);
   ~VtermScreen();
   VtermScreen(const VtermScreen&) = delete;
   VtermScreen& operator=(const VtermScreen&) = delete;
@@ -55,6 +56,7 @@ class VtermScreen {
   int cursorColumn() const;
   bool cursorVisible() const { return cursorVisible_; }
   TerminalCursorShape cursorShape() const { return cursorShape_; }
+  bool cursorBlinks() const { return cursorBlink_; }
   int bells() const { return bells_; }
 
   // The cells written by the bytes fed since the last call.
@@ -69,6 +71,7 @@ class VtermScreen {
   int rows_, columns_;
   bool cursorVisible_ = true;
   TerminalCursorShape cursorShape_ = TerminalCursorShape::Block;
+  bool cursorBlink_ = true;
   int bells_ = 0;
   std::set<std::pair<int, int>> damage_;
   std::string replies_;

@@ -6,13 +6,15 @@
 #include <string>
 
 #include "support/pty_session.hpp"
+#include "support/program_texts.hpp"
 
 namespace {
 
 using testing_support::PtySession;
 using testing_support::VtermScreen;
 
-constexpr std::string_view kAnotherItem = "       ANOTHER ITEM ? (Y/N)";
+using testing_support::kAnotherItemLine;
+using testing_support::kKeyPrompt;
 
 void ToMenu(PtySession& session) { ASSERT_TRUE(session.PassTitleScreen()) << "the main menu did not come"; }
 
@@ -52,7 +54,7 @@ TEST(CalculatorRunTest, MarkupOnCostPricesAnItemAndGoesBackToTheMenu) {
   PtySession session;
   ASSERT_NO_FATAL_FAILURE(RunCalculator(session, "1", {{6, 27, "WIDGET\r"}, {8, 28, "19.99\r"}, {10, 27, "25\r"}}));
   // Once the next question waits, the result's frame has arrived whole.
-  ASSERT_TRUE(session.WaitUntil([](const VtermScreen& s) { return s.Contains(16, kAnotherItem) && s.cursorVisible(); }));
+  ASSERT_TRUE(session.WaitUntil([](const VtermScreen& s) { return s.Contains(16, kAnotherItemLine) && s.cursorVisible(); }));
   const VtermScreen& s = session.screen();
   for (const Cells& e : {
            Cells{2, 27, "M A R K U P   O N   C O S T", 10, 0},
@@ -61,7 +63,7 @@ TEST(CalculatorRunTest, MarkupOnCostPricesAnItemAndGoesBackToTheMenu) {
            Cells{10, 27, "25", 7, 0},
            Cells{13, 4, "SELLING PRICE", 12, 0},
            Cells{13, 27, "      $24.99", 15, 0},
-           Cells{16, 2, kAnotherItem, 15, 0},
+           Cells{16, 2, kAnotherItemLine, 15, 0},
        })
     ExpectCells(s, e);
   EXPECT_EQ(s.Text(13, 39, 77), std::string(39, ' ')) << "nothing after the price";
@@ -77,7 +79,7 @@ TEST(CalculatorRunTest, DivisionByZeroIsReportedBelowTheInputAndAKeyEndsTheProgr
   ASSERT_TRUE(session.WaitForInputAt(9, 23));
   const std::string row11 = session.screen().Text(11);
   session.Send("0\r");
-  ASSERT_TRUE(session.WaitForText(12, "Hit any key to return to system"));
+  ASSERT_TRUE(session.WaitForText(12, kKeyPrompt));
   const VtermScreen& s = session.screen();
 
   static const std::regex report("Division by zero in module KESTRAVO at address [0-9A-F]{4}:[0-9A-F]{4}");
@@ -88,7 +90,7 @@ TEST(CalculatorRunTest, DivisionByZeroIsReportedBelowTheInputAndAKeyEndsTheProgr
   // not the inputs' 15 on 0.
   EXPECT_EQ(s.at(10, 2).foreground, 14);
   EXPECT_EQ(s.Text(11), row11) << "the row between is passed over";
-  EXPECT_EQ(s.Text(12, 1, 31), "Hit any key to return to system");
+  EXPECT_EQ(s.Text(12, 1, 31), kKeyPrompt);
   EXPECT_EQ(s.Text(14, 22, 32), std::string(11, ' ')) << "no result is shown";
 
   EXPECT_TRUE(session.StillRunningAfter(std::chrono::milliseconds(300))) << "ended without the key";

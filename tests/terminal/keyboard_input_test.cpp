@@ -8,6 +8,7 @@
 #include <string>
 
 #include "support/pty_session.hpp"
+#include "support/program_texts.hpp"
 
 namespace {
 
@@ -16,8 +17,8 @@ using testing_support::PtyOptions;
 using testing_support::PtySession;
 using testing_support::VtermScreen;
 
-constexpr std::string_view kPrintedCopy = "DO YOU WANT A PRINTED COPY (Y/N) ?";
-constexpr std::string_view kAnotherItem = "       ANOTHER ITEM ? (Y/N)";
+using testing_support::kAnotherItemLine;
+using testing_support::kPrintedCopy;
 
 // Keys from a pipe that stays open, each line sent once the program waits for it.
 PtyOptions FromAPipe() {
@@ -43,7 +44,7 @@ void PriceOneItemAndQuit(PtySession& session, std::string_view lineEnd) {
   line("19.99");
   ASSERT_TRUE(session.WaitForInputAt(10, 27));
   line("25");
-  ASSERT_TRUE(session.WaitUntil([](const VtermScreen& s) { return s.Contains(16, kAnotherItem) && s.cursorVisible(); }));
+  ASSERT_TRUE(session.WaitUntil([](const VtermScreen& s) { return s.Contains(16, kAnotherItemLine) && s.cursorVisible(); }));
   // A second Enter from a CR LF would have ended the percent input empty: no markup.
   EXPECT_EQ(session.screen().Text(13, 27, 38), "      $24.99");
   EXPECT_EQ(session.screen().Text(10, 27, 28), "25");
@@ -86,21 +87,24 @@ class WithTerm {
   std::filesystem::path folder_, script_;
 };
 
-// At the main menu CSI P is F4 (option 4) on PuTTY's SCO keyboard, F1 (option 1) elsewhere.
+// At the main menu CSI P is F4 (option 4) on PuTTY's SCO keyboard. Elsewhere, in a terminal
+// without the kitty keyboard protocol (whose F1 it is), it is st's Delete or the Linux
+// console's Pause, never F1 (option 1): it does nothing, and the 2 after it chooses option 2.
 TEST(KeyboardInput, TheTerminfoEntryOfTermDecidesWhatAKeyIs) {
   struct Case {
     const char* term;
     std::string_view title;
   };
   for (const Case& c : {Case{"putty-sco", "M A R K D O W N   O N   S E L L I N G   P R I C E"},
-                        Case{"xterm-256color", "M A R K U P   O N   C O S T"}}) {
+                        Case{"xterm-256color", "M A R K U P   O N   S E L L I N G   P R I C E"},
+                        Case{"st-256color", "M A R K U P   O N   S E L L I N G   P R I C E"}}) {
     SCOPED_TRACE(c.term);
     const WithTerm term(c.term);
     PtyOptions options;
     options.binary = term.binary();
     PtySession session(options);
     ASSERT_TRUE(session.PassTitleScreen()) << "the main menu did not come";
-    session.Send("\x1b[P");
+    session.Send(std::string_view(c.term) == "putty-sco" ? "\x1b[P" : "\x1b[P2\r");
     ASSERT_TRUE(session.WaitUntil([](const VtermScreen& s) { return s.Contains(12, kPrintedCopy) && s.cursorVisible(); }));
     session.Send("N\r");
     EXPECT_TRUE(session.WaitForText(2, c.title)) << session.screen().Text(2);
@@ -129,6 +133,24 @@ TEST(KeyboardInput, PuttyWordMovesAndShiftedArrowsInALine) {
   session.Send("\x1b[1;2C\x1b[1;2C");
   EXPECT_TRUE(session.WaitForInputAt(6, 34)) << "Shift+Right";
   EXPECT_EQ(session.screen().Text(6, 27, 34), "AB CD EF");
+}
+
+// Strings the terminal sends unasked (an XTVERSION and an OSC 11 answer here), whole or in
+// pieces, type nothing into a line; the keys around them do.
+TEST(KeyboardInput, StringsFromTheTerminalAmongTypedKeysTypeNothing) {
+  PtySession session;
+  ASSERT_TRUE(session.PassTitleScreen());
+  session.Send("1\r");
+  ASSERT_TRUE(session.WaitUntil([](const VtermScreen& s) { return s.Contains(12, kPrintedCopy) && s.cursorVisible(); }));
+  session.Send("N\r");
+  ASSERT_TRUE(session.WaitForInputAt(6, 27));
+  session.Send("AB\x1bP>|xterm(390)\x1b\\CD\x1b]11;rgb:ffff/ffff/ffff\x07");
+  ASSERT_TRUE(session.WaitForInputAt(6, 31));
+  session.Send("EF\x1bP>|xte");
+  session.Send("rm(390)\x1b");
+  session.Send("\\GH");
+  ASSERT_TRUE(session.WaitForInputAt(6, 35));
+  EXPECT_EQ(session.screen().Text(6, 27, 34), "ABCDEFGH");
 }
 
 }  // namespace

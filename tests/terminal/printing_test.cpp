@@ -22,6 +22,8 @@
 #include "support/cups_server.hpp"
 #include "support/ipp_everywhere_printer.hpp"
 #include "support/page_text.hpp"
+#include "support/printing_run.hpp"
+#include "support/program_texts.hpp"
 #include "support/pty_session.hpp"
 #include "support/skip_or_fail.hpp"
 #include "support/socket_capture.hpp"
@@ -39,12 +41,13 @@ using testing_support::ExitStatus;
 using testing_support::PtyOptions;
 using testing_support::PtySession;
 using testing_support::VtermScreen;
+using testing_support::PrintingRun;
+using testing_support::PrintingTo;
+using testing_support::WaitForLine;
+using testing_support::kAnotherItem;
+using testing_support::kKeyPrompt;
+using testing_support::kPrintThisItem;
 
-constexpr std::string_view kPrintedCopy = "DO YOU WANT A PRINTED COPY (Y/N) ?";
-constexpr std::string_view kReady = "BE CERTAIN THAT PRINTER IS ON AND READY, THEN PRESS <";
-constexpr std::string_view kPrintThisItem = "PRINT THIS ITEM ? (Y/N)";
-constexpr std::string_view kAnotherItem = "ANOTHER ITEM ? (Y/N)";
-constexpr std::string_view kKeyPrompt = "Hit any key to return to system";
 constexpr auto kJobWait = 5s;
 
 constexpr std::string_view kMarkupHeading =
@@ -105,29 +108,12 @@ std::string ScreenDump(const VtermScreen& s) {
   return dump;
 }
 
-// Until the program waits for a line on `row` that shows `text`; the screen when it does not.
-::testing::AssertionResult WaitForLine(PtySession& session, int row, std::string_view text = {}) {
-  if (session.WaitUntil([row, text](const VtermScreen& s) {
-        return s.cursorVisible() && s.cursorRow() == row && (text.empty() || s.Contains(row, text));
-      })) {
-    return ::testing::AssertionSuccess();
-  }
-  return ::testing::AssertionFailure() << "no input on row " << row << " showing \"" << text << "\"; the screen:\n"
-                                       << ScreenDump(session.screen());
-}
-
 void WaitForMenu(PtySession& session) { ASSERT_TRUE(session.WaitForMainMenu()) << "the main menu did not come"; }
 
 void ToMenu(PtySession& session) { ASSERT_TRUE(session.PassTitleScreen()) << "the main menu did not come"; }
 
 // From the menu: the calculator, a yes to the printed copy, Enter at the printer-ready prompt.
-void OpenList(PtySession& session, const ListScreen& list) {
-  session.Send(list.menuKeys);
-  ASSERT_TRUE(WaitForLine(session, 12, kPrintedCopy));
-  session.Send("Y\r");
-  ASSERT_TRUE(WaitForLine(session, 12, kReady));
-  session.Send("\r");
-}
+void OpenList(PtySession& session, const ListScreen& list) { testing_support::OpenList(session, list.menuKeys); }
 
 void TypeItem(PtySession& session, const ListScreen& list, const Item& item) {
   ASSERT_EQ(item.inputs.size(), list.inputRows.size());
@@ -182,27 +168,11 @@ void ExpectReportAfterReadyPrompt(PtySession& session, std::string_view message)
   ExpectModesGivenBack(session);
 }
 
-bool PrinterDevicePresent() {
-  for (const char* path : {"/dev/lp0", "/dev/usb/lp0"}) {
-    if (std::filesystem::exists(path)) return true;
-  }
-  return false;
-}
-
-// The program's environment for printing to `server`'s default queue: the session passes on
-// no PRINTER or LPDEST.
-PtyOptions PrintingTo(const CupsServer& server, const std::vector<std::string>& extra = {}) {
-  PtyOptions options;
-  options.environment = {"CUPS_SERVER=" + server.serverValue()};
-  options.environment.insert(options.environment.end(), extra.begin(), extra.end());
-  return options;
-}
-
 // Each test, or each case, starts a server of its own.
 class PrintingTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (PrinterDevicePresent()) {
+    if (testing_support::PrinterDevicePresent()) {
       return testing_support::SkipOrFailWhenMissing(
           "a free printer port: /dev/lp0 or /dev/usb/lp0 exists, so the program would print there, not to the test server");
     }
@@ -211,11 +181,10 @@ class PrintingTest : public ::testing::Test {
 };
 
 TEST_F(PrintingTest, WidgetListArrivesWhenTheMenuIsShownAgain) {
-  CupsServer server;
-  ASSERT_TRUE(server.running()) << server.failure();
-  PtySession session(PrintingTo(server));
-  ToMenu(session);
-  OpenList(session, kMarkupOnCost);
+  PrintingRun run;
+  ASSERT_NO_FATAL_FAILURE(run.Start(kMarkupOnCost.menuKeys));
+  CupsServer& server = run.server;
+  PtySession& session = *run.session;
   PrintItems(session, kMarkupOnCost, {{kWidget}});
   ASSERT_TRUE(server.WaitForJobs(1, kJobWait)) << "the list was not printed on leaving the calculator";
   EXPECT_EQ(server.Captured(), kMarkupOnCost.Heading() + kWidgetLine);
@@ -261,11 +230,10 @@ TEST_F(PrintingTest, ItemLinesOfEachList) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    CupsServer server;
-    ASSERT_TRUE(server.running()) << server.failure();
-    PtySession session(PrintingTo(server));
-    ToMenu(session);
-    OpenList(session, c.list);
+    PrintingRun run;
+    ASSERT_NO_FATAL_FAILURE(run.Start(c.list.menuKeys));
+    CupsServer& server = run.server;
+    PtySession& session = *run.session;
     PrintItems(session, c.list, {{c.inputs}});
     ASSERT_TRUE(server.WaitForJobs(1, kJobWait));
     EXPECT_EQ(server.Captured(), c.list.Heading() + c.itemBytes);
@@ -277,11 +245,10 @@ TEST_F(PrintingTest, ItemLinesOfEachList) {
 // One heading, then the items answered yes in the order printed; a no prints nothing. The
 // next list is a job of its own.
 TEST_F(PrintingTest, SeveralItemsAndANoInOneList) {
-  CupsServer server;
-  ASSERT_TRUE(server.running()) << server.failure();
-  PtySession session(PrintingTo(server));
-  ToMenu(session);
-  OpenList(session, kMarkupOnCost);
+  PrintingRun run;
+  ASSERT_NO_FATAL_FAILURE(run.Start(kMarkupOnCost.menuKeys));
+  CupsServer& server = run.server;
+  PtySession& session = *run.session;
   PrintItems(session, kMarkupOnCost,
              {{kWidget}, {{"GIZMO", "10", "10"}, "N"}, {kGadget, "y"}});
   ASSERT_TRUE(server.WaitForJobs(1, kJobWait));
@@ -380,11 +347,10 @@ TEST_F(PrintingTest, TerminationSignalFinishesTheListInProgress) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    CupsServer server;
-    ASSERT_TRUE(server.running()) << server.failure();
-    PtySession session(PrintingTo(server));
-    ToMenu(session);
-    OpenList(session, kMarkupOnCost);
+    PrintingRun run;
+    ASSERT_NO_FATAL_FAILURE(run.Start(kMarkupOnCost.menuKeys));
+    CupsServer& server = run.server;
+    PtySession& session = *run.session;
     std::string expected = kMarkupOnCost.Heading();
     for (const Printed& p : c.printed) {
       if (&p != &c.printed.front()) AnswerAnother(session, kMarkupOnCost, "Y");
@@ -614,11 +580,10 @@ TEST_F(PrintingTest, PauseOrRestartBetweenHeadingAndItemLosesNothing) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    CupsServer server(CupsServer::Options{.timeoutSeconds = 2});
-    ASSERT_TRUE(server.running()) << server.failure();
-    PtySession session(PrintingTo(server));
-    ToMenu(session);
-    OpenList(session, kMarkupOnCost);
+    PrintingRun run(CupsServer::Options{.timeoutSeconds = 2});
+    ASSERT_NO_FATAL_FAILURE(run.Start(kMarkupOnCost.menuKeys));
+    CupsServer& server = run.server;
+    PtySession& session = *run.session;
     ASSERT_TRUE(WaitForLine(session, kMarkupOnCost.inputRows.front()));
     ASSERT_TRUE(c.between(server)) << server.failure();
     PrintItems(session, kMarkupOnCost, {{kWidget}});
@@ -630,11 +595,10 @@ TEST_F(PrintingTest, PauseOrRestartBetweenHeadingAndItemLosesNothing) {
 
 // The server gone when the list is submitted: the user is told, and the terminal is given back.
 TEST_F(PrintingTest, ServerGoneAtSubmissionIsAnIoError) {
-  CupsServer server;
-  ASSERT_TRUE(server.running()) << server.failure();
-  PtySession session(PrintingTo(server));
-  ToMenu(session);
-  OpenList(session, kMarkupOnCost);
+  PrintingRun run;
+  ASSERT_NO_FATAL_FAILURE(run.Start(kMarkupOnCost.menuKeys));
+  CupsServer& server = run.server;
+  PtySession& session = *run.session;
   TypeItem(session, kMarkupOnCost, {kWidget});
   server.Stop();
   AnswerAnother(session, kMarkupOnCost, "N");
@@ -700,11 +664,10 @@ TEST_F(PrintingTest, StalledServersEndWithTheirErrorOrAtOnceOnSigterm) {
 // A termination signal at an input while the server has stopped answering: the list gets a
 // last short chance and the program ends at once, not after the whole wait for the server.
 TEST_F(PrintingTest, SigtermAtAnInputWithTheServerStoppedEndsAtOnce) {
-  CupsServer server;
-  ASSERT_TRUE(server.running()) << server.failure();
-  PtySession session(PrintingTo(server));
-  ToMenu(session);
-  OpenList(session, kMarkupOnCost);
+  PrintingRun run;
+  ASSERT_NO_FATAL_FAILURE(run.Start(kMarkupOnCost.menuKeys));
+  CupsServer& server = run.server;
+  PtySession& session = *run.session;
   TypeItem(session, kMarkupOnCost, {kWidget});
   ASSERT_TRUE(WaitForLine(session, kMarkupOnCost.questionRow, kAnotherItem));
   server.Pause();

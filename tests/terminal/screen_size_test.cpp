@@ -1,4 +1,4 @@
-// The terminal made smaller than 80x25 while the program runs, at the menu and inside an edit:
+// The terminal made smaller than 80x24 while the program runs, at the menu and inside an edit:
 // a one-line notice of the size needed until it is large enough again, then the same screen
 // cell for cell, with the keys typed meanwhile kept.
 #include <gtest/gtest.h>
@@ -19,7 +19,7 @@ using testing_support::VtermScreen;
 constexpr int kDescriptionRow = 6, kDescriptionColumn = 27;  // the markup on cost form's first input
 
 bool NoticeShown(const VtermScreen& s, int rows, int columns) {
-  const std::string notice = "TALLYCRAFTWORK needs at least 80x25 (this terminal is " + std::to_string(columns) + "x" +
+  const std::string notice = "TALLYCRAFTWORK needs at least 80x24 (this terminal is " + std::to_string(columns) + "x" +
                              std::to_string(rows) + ").";
   const std::string shown = notice.substr(0, static_cast<std::size_t>(columns));
   if (s.Text(1, 1, columns) != shown + std::string(static_cast<std::size_t>(columns) - shown.size(), ' ')) return false;
@@ -92,6 +92,43 @@ TEST_F(ScreenSizeTest, ResizeStormKeepsTheLastSize) {
     session.Resize(rows, columns);
   ShrinkToNotice(session, 25, 79);
   GrowBackTo(session, menu_);
+}
+
+// A terminal that reports no room (0x0) or sizes it does not have gets the notice, or the
+// screen, and the program goes on; the screen comes back as it was.
+TEST_F(ScreenSizeTest, NoRoomAndLyingSizesGetTheNotice) {
+  PtySession session;
+  ASSERT_TRUE(session.PassTitleScreen());
+  const struct {
+    int rows, columns;
+    const char* row1;  // what the 25x80 emulator shows on its first row; none: the menu
+  } sizes[] = {
+      {0, 0, "TALLYCRAFTWORK needs at least 80x24 (this terminal is 0x0)."},
+      {0, 80, "TALLYCRAFTWORK needs at least 80x24 (this terminal is 80x0)."},
+      {1, 1, "T"},
+      {25, 80, nullptr},
+      {65535, 65535, nullptr},
+  };
+  for (const auto& size : sizes) {
+    SCOPED_TRACE(std::to_string(size.columns) + "x" + std::to_string(size.rows));
+    session.ReportSize(size.rows, size.columns);
+    if (size.row1 != nullptr) {
+      const std::string row1(size.row1);
+      EXPECT_TRUE(session.WaitUntil([&](const VtermScreen& s) {
+        return s.Text(1) == row1 + std::string(80 - row1.size(), ' ') && !s.cursorVisible();
+      })) << session.screen().Text(1);
+    } else {
+      EXPECT_TRUE(session.WaitUntil([&](const VtermScreen& s) { return ScreenSnapshot::Of(s) == menu_; }))
+          << Differences(ScreenSnapshot::Of(session.screen()), menu_);
+    }
+  }
+  session.ReportSize(25, 80);
+  GrowBackTo(session, menu_);
+  session.Send("5\r");
+  const auto status = session.WaitForExit();
+  ASSERT_TRUE(status.has_value());
+  EXPECT_TRUE(status->exited);
+  EXPECT_EQ(status->code, 0);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support/pty_session.hpp"
+#include "support/program_texts.hpp"
 #include "support/screen_snapshot.hpp"
 
 namespace {
@@ -18,10 +19,11 @@ using testing_support::PtySession;
 using testing_support::ScreenSnapshot;
 using testing_support::TerminalCursorShape;
 using testing_support::VtermScreen;
+using testing_support::kKeyPrompt;
+using testing_support::kPrintedCopy;
 
 constexpr std::string_view kBar = "  QUICK SELECT     F1=[1]    F2=[2]    F3=[3]    F4=[4]    F5=[5]    F6=[HELP]  ";
 constexpr std::string_view kFarewell = "         YOU HAVE BEEN USING -TALLYCRAFTWORK- FROM QUORVELLMERCANTILE          ";
-constexpr std::string_view kPrintedCopy = "DO YOU WANT A PRINTED COPY (Y/N) ?";
 
 // Past the title screen to the main menu, waiting for its selection.
 void ToMenu(PtySession& session) { ASSERT_TRUE(session.PassTitleScreen()) << "the main menu did not come"; }
@@ -203,7 +205,7 @@ TEST(TerminalTest, CtrlCAtTheMenuBreaksAndWaitsForOneKey) {
   PtySession session;
   ToMenu(session);
   session.Send("2\x03");
-  ASSERT_TRUE(session.WaitForText(4, "Hit any key to return to system"));
+  ASSERT_TRUE(session.WaitForText(4, kKeyPrompt));
   EXPECT_EQ(session.screen().Text(3, 2, 9), "2*Break*");
   EXPECT_TRUE(session.StillRunningAfter(300ms)) << "ended without the key";
   const auto status = session.PressUntilExit("x");
@@ -244,7 +246,7 @@ TEST(TerminalTest, KeyboardProtocolIsUsedOnlyWhenTheTerminalHasIt) {
   ToMenu(session);
   EXPECT_NE(session.output().find("\x1b[>1u"), std::string::npos);
   session.Send("\x1b[50u\x1b[99;5u");  // "2", then Ctrl+C as the protocol sends them
-  ASSERT_TRUE(session.WaitForText(4, "Hit any key to return to system"));
+  ASSERT_TRUE(session.WaitForText(4, kKeyPrompt));
   EXPECT_EQ(session.screen().Text(3, 2, 9), "2*Break*");
   ASSERT_TRUE(session.PressUntilExit("\x1b[13u").has_value());
   const std::string& out = session.output();
@@ -294,10 +296,11 @@ TEST(TerminalTest, ContinueAfterAStopRetakesRawModeAndRepaints) {
   ExpectModesGivenBack(session);
 }
 
-// A terminal smaller than 80x25 is asked to grow (a larger dimension kept) and given a moment
+// A terminal smaller than 80x24 is asked to grow (a larger dimension kept) and given a moment
 // to do so. One that does not grow far enough is refused on standard error, with the sizes and
 // how to get there, status 1, and the terminal as it was found: nothing written to it but the
-// request, its modes unchanged and none of its answers left for the shell to read.
+// request (and, where it grew a little, the request for its old size), its modes unchanged and
+// none of its answers left for the shell to read.
 struct TooSmallCase {
   const char* name;
   int rows, columns;
@@ -307,20 +310,23 @@ struct TooSmallCase {
 };
 
 const TooSmallCase kTooSmall[] = {
-    {"IgnoresTheRequest", 24, 80, "\x1b[8;25;80t", {}, "80x24"},
+    {"IgnoresTheRequest", 23, 80, "\x1b[8;25;80t", {}, "80x23"},
     {"NarrowIgnoresTheRequest", 25, 79, "\x1b[8;25;80t", {}, "79x25"},
     {"KeepsTheLargerDimension", 20, 132, "\x1b[8;25;132t", {}, "132x20"},
-    // tmux in a window of 25 rows: its status line keeps one.
-    {"GrowsTooLittle", 23, 80, "\x1b[8;25;80t", [](PtySession& s, int, int) { s.Resize(24, 80); }, "80x24"},
+    // Kitty's default window: the refusal's lines fit its 71 columns.
+    {"NarrowAndShort", 20, 71, "\x1b[8;25;80t", {}, "71x20"},
+    // A window that grows a little for the program is asked for its old size again.
+    {"GrowsTooLittle", 22, 80, "\x1b[8;25;80t\x1b[8;22;80t", [](PtySession& s, int, int) { s.Resize(23, 80); },
+     "80x23"},
     // A size report is no resize, and nothing reads it as a key or leaves it for the shell.
-    {"AnswersWithASizeReport", 24, 80, "\x1b[8;25;80t", [](PtySession& s, int, int) { s.Send("\x1b[8;24;80t"); },
-     "80x24"},
-    {"StormEndingTooSmall", 24, 80, "\x1b[8;25;80t",
+    {"AnswersWithASizeReport", 23, 80, "\x1b[8;25;80t", [](PtySession& s, int, int) { s.Send("\x1b[8;23;80t"); },
+     "80x23"},
+    {"StormEndingTooSmall", 23, 80, "\x1b[8;25;80t\x1b[8;23;80t",
      [](PtySession& s, int, int) {
        for (int i = 0; i < 20; ++i) s.Resize(20 + i % 4, 70 + i);
-       s.Resize(24, 90);
+       s.Resize(23, 90);
      },
-     "90x24"},
+     "90x23"},
 };
 
 class TooSmallTest : public ::testing::TestWithParam<TooSmallCase> {};
@@ -341,15 +347,21 @@ TEST_P(TooSmallTest, IsRefusedOnStandardErrorWithTheTerminalAsFound) {
   EXPECT_EQ(status->code, 1);
   session.WaitUntil([&](const VtermScreen&) { return session.errorOutput().find('\n') != std::string::npos; }, 1s);
   const std::string& message = session.errorOutput();
-  EXPECT_TRUE(message.starts_with("TALLYCRAFTWORK needs a terminal of at least 80 columns and 25 rows\n(this one is " +
-                                  std::string(c.sizeNamed) + ")."))
-      << message;
+  std::string words;  // the message with its lines joined
   for (std::size_t from = 0, end = 0; from < message.size(); from = end + 1) {
     end = message.find('\n', from);
-    EXPECT_LE(end - from, 79u) << "a line wider than the terminal: " << message.substr(from, end - from);
+    const std::string line = message.substr(from, end - from);
+    EXPECT_LT(static_cast<int>(line.size()), c.columns) << "a line as wide as the terminal: " << line;
+    words += (words.empty() ? "" : " ") + line;
   }
-  EXPECT_NE(message.find("resize -s 25 80"), std::string::npos) << message;
-  EXPECT_NE(message.find("tmux set status off"), std::string::npos) << message;
+  EXPECT_TRUE(words.starts_with("TALLYCRAFTWORK needs a terminal of at least 80 columns and 24 rows (this one is " +
+                                std::string(c.sizeNamed) + ")."))
+      << message;
+  // Advice that works where the window operation was just ignored: never `resize -s`.
+  EXPECT_EQ(words.find("resize"), std::string::npos) << message;
+  for (const std::string_view advice : {"drag the window's edge", "`xterm -geometry 80x25`", "VS Code",
+                                        "terminal panel taller", "larger window", "`tmux set status off`"})
+    EXPECT_NE(words.find(advice), std::string::npos) << advice << " in " << message;
   EXPECT_TRUE(message.ends_with("\n"));
   EXPECT_EQ(session.output(), c.request) << "only the request reached the terminal";
   ExpectModesGivenBack(session);
@@ -359,21 +371,22 @@ TEST_P(TooSmallTest, IsRefusedOnStandardErrorWithTheTerminalAsFound) {
 }
 
 // A terminal that honours the request grows to 80x25 and the program runs there, also when the
-// request starts a storm of sizes that ends large enough, or when an answer comes with it.
+// request starts a storm of sizes that ends large enough, or when an answer comes with it; at
+// the end it is asked for the size it had.
 TEST(TerminalTest, TerminalThatGrowsOnRequestRunsTheProgram) {
   const struct {
     const char* name;
     int rows, columns;
     std::function<void(PtySession&, int, int)> terminal;
   } cases[] = {
-      {"Honours", 24, 80, [](PtySession& s, int rows, int columns) { s.Resize(rows, columns); }},
+      {"Honours", 23, 80, [](PtySession& s, int rows, int columns) { s.Resize(rows, columns); }},
       {"HonoursNarrow", 25, 60, [](PtySession& s, int rows, int columns) { s.Resize(rows, columns); }},
-      {"HonoursAndReports", 24, 80,
+      {"HonoursAndReports", 23, 80,
        [](PtySession& s, int rows, int columns) {
          s.Resize(rows, columns);
          s.Send("\x1b[8;25;80t");
        }},
-      {"StormEndingLargeEnough", 24, 80,
+      {"StormEndingLargeEnough", 20, 80,
        [](PtySession& s, int, int) {
          for (int i = 0; i < 20; ++i) s.Resize(20 + i % 4, 70 + i);
          s.Resize(25, 80);
@@ -397,6 +410,11 @@ TEST(TerminalTest, TerminalThatGrowsOnRequestRunsTheProgram) {
     ASSERT_TRUE(status.has_value());
     EXPECT_EQ(status->code, 0);
     EXPECT_EQ(session.errorOutput(), "");
+    const std::string oldSize = "\x1b[8;" + std::to_string(c.rows) + ";" + std::to_string(c.columns) + "t";
+    // With the screen given back (its pen reset).
+    const std::string& output = session.output();
+    EXPECT_NE(output.find(oldSize, output.rfind("\x1b[0m")), std::string::npos)
+        << "the old size was not asked for again: " << testing::PrintToString(output.substr(output.size() - 40));
     ExpectModesGivenBack(session);
   }
 }
@@ -407,10 +425,12 @@ TEST(TerminalTest, UnsizedTerminalTakesLinesAndColumns) {
     const char* name;
     std::vector<std::string> environment;
     bool runs;
+    int rowsShown;  // of a terminal that runs: 24 shows rows 2 to 25 of the screen
   } cases[] = {
-      {"NoneSet", {}, true},
-      {"LargeEnough", {"LINES=30", "COLUMNS=100"}, true},
-      {"TooFewLines", {"LINES=24", "COLUMNS=80"}, false},
+      {"NoneSet", {}, true, 25},
+      {"LargeEnough", {"LINES=30", "COLUMNS=100"}, true, 25},
+      {"TwentyFourLines", {"LINES=24", "COLUMNS=80"}, true, 24},
+      {"TooFewLines", {"LINES=23", "COLUMNS=80"}, false, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -419,7 +439,11 @@ TEST(TerminalTest, UnsizedTerminalTakesLinesAndColumns) {
     options.environment = c.environment;
     PtySession session(options);
     if (c.runs) {
-      ASSERT_TRUE(session.PassTitleScreen());
+      const int up = 25 - c.rowsShown;
+      ASSERT_TRUE(session.WaitForInput());
+      session.Send("\r");
+      ASSERT_TRUE(session.WaitForInputAt(3 - up, 2));
+      EXPECT_TRUE(session.screen().Contains(2 - up, "SELECT OPTION BY NUMBER"));
       session.Send("5\r");
       ASSERT_TRUE(session.WaitForExit().has_value());
       EXPECT_EQ(session.WaitForExit()->code, 0);
@@ -428,7 +452,7 @@ TEST(TerminalTest, UnsizedTerminalTakesLinesAndColumns) {
       ASSERT_TRUE(status.has_value());
       EXPECT_EQ(status->code, 1);
       session.WaitUntil([&](const VtermScreen&) { return !session.errorOutput().empty(); }, 1s);
-      EXPECT_NE(session.errorOutput().find("(this one is 80x24)"), std::string::npos) << session.errorOutput();
+      EXPECT_NE(session.errorOutput().find("80x23)."), std::string::npos) << session.errorOutput();
     }
     ExpectModesGivenBack(session);
   }

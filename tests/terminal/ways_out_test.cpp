@@ -17,6 +17,8 @@
 #include <unistd.h>
 
 #include "support/cups_server.hpp"
+#include "support/printing_run.hpp"
+#include "support/program_texts.hpp"
 #include "support/pty_session.hpp"
 
 namespace {
@@ -29,8 +31,10 @@ using testing_support::PtySession;
 using testing_support::TerminalCursorShape;
 using testing_support::Stream;
 using testing_support::VtermScreen;
+using testing_support::PrintingRun;
+using testing_support::WaitForLine;
+using testing_support::kKeyPrompt;
 
-constexpr std::string_view kKeyPrompt = "Hit any key to return to system";
 constexpr std::string_view kPushProtocol = "\x1b[>1u";
 constexpr std::string_view kPopProtocol = "\x1b[<u";
 constexpr std::string_view kTextWindowRegion = "\x1b[1;24r";
@@ -236,35 +240,17 @@ TEST_P(WaysOutTest, GivesTheTerminalBack) {
 
 // --- A price list in progress ---------------------------------------------------------------
 
-bool PrinterDevicePresent() {
-  for (const char* path : {"/dev/lp0", "/dev/usb/lp0"}) {
-    if (std::filesystem::exists(path)) return true;
-  }
-  return false;
-}
-
 // Why the list cannot be printed to a private CUPS server here, or nothing.
 std::optional<std::string> NoPrivateServer() {
-  if (PrinterDevicePresent()) return "/dev/lp0 or /dev/usb/lp0 exists: the program would print there";
+  if (testing_support::PrinterDevicePresent()) return "/dev/lp0 or /dev/usb/lp0 exists: the program would print there";
   return CupsServer::Missing();
 }
 
-::testing::AssertionResult WaitForLine(PtySession& session, int row, std::string_view text) {
-  if (session.WaitUntil([row, text](const VtermScreen& s) {
-        return s.cursorVisible() && s.cursorRow() == row && s.Contains(row, text);
-      }))
-    return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "no input on row " << row << " showing \"" << text << "\"";
-}
+constexpr std::string_view kMarkupOnCost = "1\r";
 
-// From the menu: markup on cost with a printed copy, one item printed, and the program waiting
-// at "ANOTHER ITEM ?" with the list still open.
-void StartList(PtySession& session) {
-  session.Send("1\r");
-  ASSERT_TRUE(WaitForLine(session, 12, "DO YOU WANT A PRINTED COPY"));
-  session.Send("Y\r");
-  ASSERT_TRUE(WaitForLine(session, 12, "PRINTER IS ON AND READY"));
-  session.Send("\r");
+// With the list of markup on cost open: one item printed, and the program waiting at
+// "ANOTHER ITEM ?" with the list still open.
+void PrintOneItem(PtySession& session) {
   for (const auto& [row, typed] : {std::pair{6, "WIDGET"}, std::pair{8, "19.99"}, std::pair{10, "25"}}) {
     ASSERT_TRUE(WaitForLine(session, row, ""));
     session.Send(std::string(typed) + "\r");
@@ -274,24 +260,24 @@ void StartList(PtySession& session) {
   ASSERT_TRUE(WaitForLine(session, 16, "ANOTHER ITEM"));
 }
 
-PtyOptions PrintingTo(const CupsServer& server) {
+PtyOptions WithKeyboardProtocol() {
   PtyOptions options;
   options.keyboardProtocol = true;
-  options.environment = {"CUPS_SERVER=" + server.serverValue()};
   return options;
 }
 
 // The same list as it prints when it is left the ordinary way, back to the menu.
 const std::string& WholeList() {
   static const std::string list = [] {
-    CupsServer server;
-    PtySession session(PrintingTo(server));
-    EXPECT_TRUE(session.PassTitleScreen());
-    StartList(session);
+    PrintingRun run;
+    run.Start(kMarkupOnCost, WithKeyboardProtocol());
+    if (!run.session) return std::string();
+    PtySession& session = *run.session;
+    PrintOneItem(session);
     session.Send("N\r");
     EXPECT_TRUE(session.WaitForMainMenu());
-    EXPECT_TRUE(server.WaitForJobs(1, 5s));
-    return server.Captured();
+    EXPECT_TRUE(run.server.WaitForJobs(1, 5s));
+    return run.server.Captured();
   }();
   return list;
 }
@@ -325,11 +311,11 @@ INSTANTIATE_TEST_SUITE_P(EverySignalThatEnds, EndingSignalTest, ::testing::Value
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_P(EndingSignalTest, FinishesTheListAndGivesTheTerminalBack) {
-  CupsServer server;
-  ASSERT_TRUE(server.running()) << server.failure();
-  PtySession session(PrintingTo(server));
-  ASSERT_NO_FATAL_FAILURE(ToMenu(session));
-  ASSERT_NO_FATAL_FAILURE(StartList(session));
+  PrintingRun run;
+  ASSERT_NO_FATAL_FAILURE(run.Start(kMarkupOnCost, WithKeyboardProtocol()));
+  CupsServer& server = run.server;
+  PtySession& session = *run.session;
+  ASSERT_NO_FATAL_FAILURE(PrintOneItem(session));
   const auto ending = Clock::now();
   session.Signal(GetParam().signal);
   const auto status = session.WaitForExit();
@@ -346,13 +332,13 @@ TEST_P(EndingSignalTest, FinishesTheListAndGivesTheTerminalBack) {
 // is finished, the keyboard's terminal given back, and the program ends with status 1 and says
 // why; the SIGPIPE of its own write does not end it.
 TEST_F(ListInProgressTest, AScreenPipeThatGoesAwayEndsWithStatusOne) {
-  CupsServer server;
-  ASSERT_TRUE(server.running()) << server.failure();
-  PtyOptions options = PrintingTo(server);
+  PrintingRun run;
+  PtyOptions options = WithKeyboardProtocol();
   options.output = Stream::Pipe();
-  PtySession session(options);
-  ASSERT_TRUE(session.PassTitleScreen());
-  ASSERT_NO_FATAL_FAILURE(StartList(session));
+  ASSERT_NO_FATAL_FAILURE(run.Start(kMarkupOnCost, options));
+  CupsServer& server = run.server;
+  PtySession& session = *run.session;
+  ASSERT_NO_FATAL_FAILURE(PrintOneItem(session));
   const auto ending = Clock::now();
   session.CloseOutputPipe();
   session.Send("Y\r");

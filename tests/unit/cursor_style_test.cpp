@@ -79,3 +79,38 @@ TEST_P(CursorStyleBytesTest, OverwriteInsertAndTheEnd) {
 }
 
 }  // namespace
+
+// The crash handler gives the screen back as the normal end does, from the same parts: only the
+// cursor's place differs (below the screen, where the shell writes next).
+TEST_P(CursorStyleBytesTest, TheCrashRestoreIsTheNormalRestoreWithTheCursorBelowTheScreen) {
+  const StyleCase& c = GetParam();
+  RecordingSink sink;
+  platform::Renderer renderer(sink, platform::ColorMode::Ansi16, c.style);
+  Frame frame;
+  for (int row = 1; row <= console::kRows; ++row)
+    for (int column = 1; column <= console::kColumns; ++column)
+      frame.at(row, column).character = static_cast<std::uint8_t>('A' + (row * 7 + column) % 26);
+  frame.cursorShown = true;
+  frame.cursorRow = 3;
+  frame.cursorColumn = 2;
+  renderer.Present(frame);
+  // The text window scrolled by a line: the terminal's own scroll sets the scroll region, which
+  // the crash restore resets whatever it is.
+  for (int row = 1; row < console::kTextWindowBottom; ++row)
+    for (int column = 1; column <= console::kColumns; ++column) frame.at(row, column) = frame.at(row + 1, column);
+  renderer.NoteScroll();
+  renderer.Present(frame);
+  renderer.Restore();
+  const std::string normal = sink.last();
+  const std::string crash = platform::Renderer::CrashRestoreBytes(c.style);
+
+  const std::string normalPlace = "\x1b[3;2H";
+  const std::string crashPlace = "\x1b[25;1H\r\n";
+  const std::size_t n = normal.find(normalPlace);
+  const std::size_t k = crash.find(crashPlace);
+  ASSERT_NE(n, std::string::npos) << normal;
+  ASSERT_NE(k, std::string::npos) << crash;
+  EXPECT_EQ(crash.substr(0, k), normal.substr(0, n)) << "pen and region";
+  EXPECT_EQ(crash.substr(k + crashPlace.size()), normal.substr(n + normalPlace.size())) << "cursor shape and shown";
+  EXPECT_NE(normal.find("\x1b[r"), std::string::npos) << "the region was reset";
+}

@@ -17,7 +17,7 @@ using platform::DecodedEvent;
 using platform::DecoderSettings;
 using platform::KeyDecoder;
 using namespace std::chrono_literals;
-namespace ext = console::ext;
+namespace scan = console::scan;
 
 const Clock::time_point t0{};
 
@@ -27,9 +27,10 @@ DecodedEvent K(Key key) {
   return e;
 }
 DecodedEvent Ch(std::uint8_t byte) { return K(Key::Char(byte)); }
-DecodedEvent Ex(std::uint8_t code) { return K(Key::Ext(code)); }
-const DecodedEvent kUnknown = K(Key::Unknown());
+DecodedEvent Ex(std::uint8_t code) { return K(Key::Scan(code)); }
+const DecodedEvent kUnknown = K(Key::Unlisted());
 const DecodedEvent kBreak = K(Key::CtrlBreak());
+const DecodedEvent kUntypable = K(Key::Untypable());
 DecodedEvent Flags(int flags) {
   DecodedEvent e;
   e.kind = DecodedEvent::Kind::KittyFlags;
@@ -92,25 +93,25 @@ void ExpectDecodes(const std::vector<Case>& cases, const DecoderSettings& settin
 
 TEST(KeyDecoderFamilies, Xterm) {
   ExpectDecodes({
-      {"\x1b[A", {Ex(ext::Up)}},          {"\x1b[B", {Ex(ext::Down)}},
-      {"\x1b[C", {Ex(ext::Right)}},       {"\x1b[D", {Ex(ext::Left)}},
-      {"\x1b[H", {Ex(ext::Home)}},        {"\x1b[F", {Ex(ext::End)}},
-      {"\x1bOA", {Ex(ext::Up)}},          {"\x1bOH", {Ex(ext::Home)}},
-      {"\x1b[2~", {Ex(ext::Ins)}},        {"\x1b[3~", {Ex(ext::Del)}},
-      {"\x1b[5~", {Ex(ext::PgUp)}},       {"\x1b[6~", {Ex(ext::PgDn)}},
+      {"\x1b[A", {Ex(scan::Up)}},          {"\x1b[B", {Ex(scan::Down)}},
+      {"\x1b[C", {Ex(scan::Right)}},       {"\x1b[D", {Ex(scan::Left)}},
+      {"\x1b[H", {Ex(scan::Home)}},        {"\x1b[F", {Ex(scan::End)}},
+      {"\x1bOA", {Ex(scan::Up)}},          {"\x1bOH", {Ex(scan::Home)}},
+      {"\x1b[2~", {Ex(scan::Ins)}},        {"\x1b[3~", {Ex(scan::Del)}},
+      {"\x1b[5~", {Ex(scan::PgUp)}},       {"\x1b[6~", {Ex(scan::PgDn)}},
       {"\x1bOP", {Ex(59)}},               {"\x1bOS", {Ex(62)}},
       {"\x1b[15~", {Ex(63)}},             {"\x1b[17~", {Ex(64)}},
-      {"\x1b[21~", {Ex(68)}},             {"\x1b[23~", {Ex(ext::F11)}},
-      {"\x1b[24~", {Ex(ext::F12)}},       {"\x1b[1;2P", {Ex(84)}},
+      {"\x1b[21~", {Ex(68)}},             {"\x1b[23~", {Ex(scan::F11)}},
+      {"\x1b[24~", {Ex(scan::F12)}},       {"\x1b[1;2P", {Ex(84)}},
       {"\x1b[1;5P", {Ex(94)}},            {"\x1b[1;3S", {Ex(107)}},
       {"\x1b[15;2~", {Ex(88)}},           {"\x1b[21;5~", {Ex(103)}},
-      {"\x1b[21;3~", {Ex(113)}},          {"\x1b[23;2~", {Ex(ext::ShiftF11)}},
-      {"\x1b[24;2~", {Ex(ext::ShiftF12)}}, {"\x1b[23;5~", {Ex(ext::CtrlF11)}},
-      {"\x1b[24;5~", {Ex(ext::CtrlF12)}}, {"\x1b[23;3~", {Ex(ext::AltF11)}},
-      {"\x1b[24;3~", {Ex(ext::AltF12)}},  {"\x1b[1;5D", {Ex(ext::CtrlLeft)}},
-      {"\x1b[1;5C", {Ex(ext::CtrlRight)}}, {"\x1b[1;5F", {Ex(ext::CtrlEnd)}},
-      {"\x1b[6;5~", {Ex(ext::CtrlPgDn)}}, {"\x1b[1;5H", {Ex(ext::CtrlHome)}},
-      {"\x1b[5;5~", {Ex(ext::CtrlPgUp)}}, {"\x1b[Z", {Ex(ext::ShiftTab)}},
+      {"\x1b[21;3~", {Ex(113)}},          {"\x1b[23;2~", {Ex(scan::ShiftF11)}},
+      {"\x1b[24;2~", {Ex(scan::ShiftF12)}}, {"\x1b[23;5~", {Ex(scan::CtrlF11)}},
+      {"\x1b[24;5~", {Ex(scan::CtrlF12)}}, {"\x1b[23;3~", {Ex(scan::AltF11)}},
+      {"\x1b[24;3~", {Ex(scan::AltF12)}},  {"\x1b[1;5D", {Ex(scan::CtrlLeft)}},
+      {"\x1b[1;5C", {Ex(scan::CtrlRight)}}, {"\x1b[1;5F", {Ex(scan::CtrlEnd)}},
+      {"\x1b[6;5~", {Ex(scan::CtrlPgDn)}}, {"\x1b[1;5H", {Ex(scan::CtrlHome)}},
+      {"\x1b[5;5~", {Ex(scan::CtrlPgUp)}}, {"\x1b[Z", {Ex(scan::ShiftTab)}},
       {"\x1bO5P", {Ex(94)}},              {"\x1bO1;2Q", {Ex(85)}},  // older SS3 forms with modifiers
       // Combinations without a code of their own.
       {"\x1b[1;4A", {kUnknown}},          {"\x1b[1;3D", {kUnknown}},
@@ -122,7 +123,7 @@ TEST(KeyDecoderFamilies, Xterm) {
 
 TEST(KeyDecoderFamilies, Vt220TmuxAndLinuxConsole) {
   ExpectDecodes({
-      {"\x1b[1~", {Ex(ext::Home)}},  {"\x1b[4~", {Ex(ext::End)}},
+      {"\x1b[1~", {Ex(scan::Home)}},  {"\x1b[4~", {Ex(scan::End)}},
       {"\x1b[11~", {Ex(59)}},        {"\x1b[12~", {Ex(60)}},
       {"\x1b[13~", {Ex(61)}},        {"\x1b[14~", {Ex(62)}},
       {"\x1b[[A", {Ex(59)}},         {"\x1b[[C", {Ex(61)}},
@@ -134,20 +135,20 @@ TEST(KeyDecoderFamilies, Vt220TmuxAndLinuxConsole) {
 
 TEST(KeyDecoderFamilies, Rxvt) {
   ExpectDecodes({
-      {"\x1b[7~", {Ex(ext::Home)}},      {"\x1b[8~", {Ex(ext::End)}},
-      {"\x1b[28~", {Ex(88)}},            {"\x1b[23$", {Ex(ext::ShiftF11)}},
-      {"\x1b[24$", {Ex(ext::ShiftF12)}}, {"\x1b[11^", {Ex(94)}},
-      {"\x1b[21^", {Ex(103)}},           {"\x1b[24^", {Ex(ext::CtrlF12)}},
-      {"\x1b[5^", {Ex(ext::CtrlPgUp)}},  {"\x1b[6^", {Ex(ext::CtrlPgDn)}},
-      {"\x1b[7^", {Ex(ext::CtrlHome)}},  {"\x1b[8^", {Ex(ext::CtrlEnd)}},
-      {"\x1bOd", {Ex(ext::CtrlLeft)}},   {"\x1bOc", {Ex(ext::CtrlRight)}},
+      {"\x1b[7~", {Ex(scan::Home)}},      {"\x1b[8~", {Ex(scan::End)}},
+      {"\x1b[28~", {Ex(88)}},            {"\x1b[23$", {Ex(scan::ShiftF11)}},
+      {"\x1b[24$", {Ex(scan::ShiftF12)}}, {"\x1b[11^", {Ex(94)}},
+      {"\x1b[21^", {Ex(103)}},           {"\x1b[24^", {Ex(scan::CtrlF12)}},
+      {"\x1b[5^", {Ex(scan::CtrlPgUp)}},  {"\x1b[6^", {Ex(scan::CtrlPgDn)}},
+      {"\x1b[7^", {Ex(scan::CtrlHome)}},  {"\x1b[8^", {Ex(scan::CtrlEnd)}},
+      {"\x1bOd", {Ex(scan::CtrlLeft)}},   {"\x1bOc", {Ex(scan::CtrlRight)}},
       {"\x1bOa", {kUnknown}},            {"\x1bOb", {kUnknown}},
-      {"\x1b[a", {Ex(ext::Up)}},         {"\x1b[d", {Ex(ext::Left)}},  // Shift+Up, Shift+Left
-      {"\x1b[2$", {Ex(ext::Ins)}},       {"\x1b[23@", {kUnknown}},
+      {"\x1b[a", {Ex(scan::Up)}},         {"\x1b[d", {Ex(scan::Left)}},  // Shift+Up, Shift+Left
+      {"\x1b[2$", {Ex(scan::Ins)}},       {"\x1b[23@", {kUnknown}},
       {"\x1b[25^", {kUnknown}},          // Ctrl+Shift+F3
       // Alt with a key arrives as ESC before the key's sequence.
       {"\x1b\x1b[11~", {Ex(104)}},          {"\x1b\x1b[21~", {Ex(113)}},
-      {"\x1b\x1b[23~", {Ex(ext::AltF11)}},  {"\x1b\x1b[24~", {Ex(ext::AltF12)}},
+      {"\x1b\x1b[23~", {Ex(scan::AltF11)}},  {"\x1b\x1b[24~", {Ex(scan::AltF12)}},
       {"\x1b\x1bOP", {Ex(104)}},            {"\x1b\x1b[[E", {Ex(108)}},
       {"\x1b\x1b[D", {kUnknown}},           {"\x1b\x1b[25~", {kUnknown}},
       {"\x1b\x1b[11^", {kUnknown}},         {"\x1b\x1b\x1b[A", {Ch(27), kUnknown}},
@@ -159,23 +160,23 @@ TEST(KeyDecoderFamilies, KittyProtocol) {
       {"\x1b[27u", {Ch(27)}},             {"\x1b[13u", {Ch(13)}},
       {"\x1b[9u", {Ch(9)}},               {"\x1b[127u", {Ch(8)}},
       {"\x1b[13;5u", {Ch(10)}},           {"\x1b[127;5u", {Ch(127)}},
-      {"\x1b[8;5u", {Ch(127)}},           {"\x1b[9;2u", {Ex(ext::ShiftTab)}},
+      {"\x1b[8;5u", {Ch(127)}},           {"\x1b[9;2u", {Ex(scan::ShiftTab)}},
       {"\x1b[97;5u", {Ch(1)}},            {"\x1b[122;5u", {Ch(26)}},
       {"\x1b[99;5u", {Ch(3)}},            {"\x1b[97;6u", {Ch(1)}},
       {"\x1b[93;5u", {Ch(29)}},           {"\x1b[92;5u", {Ch(28)}},
       {"\x1b[54;6u", {Ch(30)}},           {"\x1b[45;5u", {Ch(31)}},
-      {"\x1b[50;5u", {Ex(ext::CtrlTwo)}}, {"\x1b[32;5u", {Ex(ext::CtrlTwo)}},
-      {"\x1b[51;5u", {kUnknown}},         {"\x1b[120;3u", {Ex(ext::AltLetter('X'))}},
+      {"\x1b[50;5u", {Ex(scan::CtrlTwo)}}, {"\x1b[32;5u", {Ex(scan::CtrlTwo)}},
+      {"\x1b[51;5u", {kUnknown}},         {"\x1b[120;3u", {Ex(scan::AltLetter('X'))}},
       {"\x1b[49;3u", {Ex(120)}},          {"\x1b[48;3u", {Ex(129)}},
       {"\x1b[61;3u", {Ex(131)}},          {"\x1b[97;2u", {Ch('A')}},
       {"\x1b[49:33;2u", {Ch('!')}},       {"\x1b[233u", {Ch(130)}},
-      {"\x1b[8364u", {}},                 // a character without a glyph
+      {"\x1b[8364u", {kUntypable}},       // a character without a glyph: the bell
       {"\x1b[57362;5u", {kBreak}},        {"\x1b[57359;5u", {kBreak}},
-      {"\x1b[57362u", {kUnknown}},        {"\x1b[57361;5u", {Ex(ext::CtrlPrtSc)}},
+      {"\x1b[57362u", {kUnknown}},        {"\x1b[57361;5u", {Ex(scan::CtrlPrtSc)}},
       {"\x1b[57399u", {Ch('0')}},         {"\x1b[57409u", {Ch('.')}},
-      {"\x1b[57414u", {Ch(13)}},          {"\x1b[57417u", {Ex(ext::Left)}},
-      {"\x1b[57417;5u", {Ex(ext::CtrlLeft)}}, {"\x1b[57426u", {Ex(ext::Del)}},
-      {"\x1b[P", {Ex(59)}},               {"\x1b[1;5:2D", {Ex(ext::CtrlLeft)}},  // a repeat is a press
+      {"\x1b[57414u", {Ch(13)}},          {"\x1b[57417u", {Ex(scan::Left)}},
+      {"\x1b[57417;5u", {Ex(scan::CtrlLeft)}}, {"\x1b[57426u", {Ex(scan::Del)}},
+      {"\x1b[P", {Ex(59)}},               {"\x1b[1;5:2D", {Ex(scan::CtrlLeft)}},  // a repeat is a press
       {"\x1b[97;5:3u", {}},               {"\x1b[1;5:3D", {}},                   // releases
       {"\x1b[57441;2u", {}},              {"\x1b[57358u", {}},                   // Shift, Caps Lock alone
       {"\x1b[97;69u", {Ch(1)}},           // Ctrl with Caps Lock on
@@ -189,33 +190,33 @@ TEST(KeyDecoderFamilies, PuTTY) {
   ExpectDecodes({
       // Its default keyboard sends Ctrl with an arrow in the other cursor-key mode's form, which
       // the program never sets; Ctrl+Up and Ctrl+Down have no code and act as the arrows.
-      {"\x1bOD", {Ex(ext::CtrlLeft)}},  {"\x1bOC", {Ex(ext::CtrlRight)}},
-      {"\x1bOA", {Ex(ext::Up)}},        {"\x1bOB", {Ex(ext::Down)}},
+      {"\x1bOD", {Ex(scan::CtrlLeft)}},  {"\x1bOC", {Ex(scan::CtrlRight)}},
+      {"\x1bOA", {Ex(scan::Up)}},        {"\x1bOB", {Ex(scan::Down)}},
       // Shift with an arrow in its xterm-style setting: the arrow, as on a PC.
-      {"\x1b[1;2D", {Ex(ext::Left)}},   {"\x1b[1;2C", {Ex(ext::Right)}},
-      {"\x1b[1;2A", {Ex(ext::Up)}},     {"\x1b[1;2B", {Ex(ext::Down)}},
-      {"\x1b[1;6D", {Ex(ext::CtrlLeft)}}, {"\x1b[1;6C", {Ex(ext::CtrlRight)}},
+      {"\x1b[1;2D", {Ex(scan::Left)}},   {"\x1b[1;2C", {Ex(scan::Right)}},
+      {"\x1b[1;2A", {Ex(scan::Up)}},     {"\x1b[1;2B", {Ex(scan::Down)}},
+      {"\x1b[1;6D", {Ex(scan::CtrlLeft)}}, {"\x1b[1;6C", {Ex(scan::CtrlRight)}},
       // F1..F10 in its VT100+ setting.
       {"\x1bOP", {Ex(59)}}, {"\x1bOQ", {Ex(60)}}, {"\x1bOR", {Ex(61)}}, {"\x1bOS", {Ex(62)}},
       {"\x1bOT", {Ex(63)}}, {"\x1bOU", {Ex(64)}}, {"\x1bOV", {Ex(65)}}, {"\x1bOW", {Ex(66)}},
       {"\x1bOX", {Ex(67)}}, {"\x1bOY", {Ex(68)}},
       // Home and End in its rxvt setting.
-      {"\x1b[H", {Ex(ext::Home)}},      {"\x1bOw", {Ex(ext::End)}},
+      {"\x1b[H", {Ex(scan::Home)}},      {"\x1bOw", {Ex(scan::End)}},
   });
 }
 
 TEST(KeyDecoderFamilies, ShiftLeavesCursorAndEditingKeysAsTheyAre) {
   ExpectDecodes({
-      {"\x1b[1;2H", {Ex(ext::Home)}},     {"\x1b[1;2F", {Ex(ext::End)}},
-      {"\x1b[2;2~", {Ex(ext::Ins)}},      {"\x1b[3;2~", {Ex(ext::Del)}},
-      {"\x1b[5;2~", {Ex(ext::PgUp)}},     {"\x1b[6;2~", {Ex(ext::PgDn)}},
-      {"\x1b[1;6H", {Ex(ext::CtrlHome)}}, {"\x1b[1;6F", {Ex(ext::CtrlEnd)}},
-      {"\x1b[5;6~", {Ex(ext::CtrlPgUp)}}, {"\x1b[6;6~", {Ex(ext::CtrlPgDn)}},
-      {"\x1b[c", {Ex(ext::Right)}},       {"\x1b[3$", {Ex(ext::Del)}},    // rxvt
-      {"\x1b[7$", {Ex(ext::Home)}},       {"\x1b[8@", {Ex(ext::CtrlEnd)}},
-      {"\x1b[57417;2u", {Ex(ext::Left)}}, {"\x1b[1;2:1D", {Ex(ext::Left)}},  // kitty
+      {"\x1b[1;2H", {Ex(scan::Home)}},     {"\x1b[1;2F", {Ex(scan::End)}},
+      {"\x1b[2;2~", {Ex(scan::Ins)}},      {"\x1b[3;2~", {Ex(scan::Del)}},
+      {"\x1b[5;2~", {Ex(scan::PgUp)}},     {"\x1b[6;2~", {Ex(scan::PgDn)}},
+      {"\x1b[1;6H", {Ex(scan::CtrlHome)}}, {"\x1b[1;6F", {Ex(scan::CtrlEnd)}},
+      {"\x1b[5;6~", {Ex(scan::CtrlPgUp)}}, {"\x1b[6;6~", {Ex(scan::CtrlPgDn)}},
+      {"\x1b[c", {Ex(scan::Right)}},       {"\x1b[3$", {Ex(scan::Del)}},    // rxvt
+      {"\x1b[7$", {Ex(scan::Home)}},       {"\x1b[8@", {Ex(scan::CtrlEnd)}},
+      {"\x1b[57417;2u", {Ex(scan::Left)}}, {"\x1b[1;2:1D", {Ex(scan::Left)}},  // kitty
       // Shift still counts with the other keys, and with Alt nothing has a code.
-      {"\x1b[1;2P", {Ex(84)}},            {"\x1b[Z", {Ex(ext::ShiftTab)}},
+      {"\x1b[1;2P", {Ex(84)}},            {"\x1b[Z", {Ex(scan::ShiftTab)}},
       {"\x1b[1;4D", {kUnknown}},          {"\x1b[1;6A", {kUnknown}},
       {"\x1b[3;6~", {kUnknown}},
   });
@@ -224,10 +225,10 @@ TEST(KeyDecoderFamilies, ShiftLeavesCursorAndEditingKeysAsTheyAre) {
 TEST(KeyDecoderFamilies, RxvtUnicodeApplicationKeypadEditingKeys) {
   // A keypad left in its application mode: the editing keys are keys, not digits.
   ExpectDecodes({
-      {"\x1bOp", {Ex(ext::Ins)}},  {"\x1bOq", {Ex(ext::End)}},   {"\x1bOr", {Ex(ext::Down)}},
-      {"\x1bOs", {Ex(ext::PgDn)}}, {"\x1bOt", {Ex(ext::Left)}},  {"\x1bOu", {kUnknown}},
-      {"\x1bOv", {Ex(ext::Right)}}, {"\x1bOx", {Ex(ext::Up)}},   {"\x1bOy", {Ex(ext::PgUp)}},
-      {"\x1bOn", {Ex(ext::Del)}},  {"\x1bOw", {Ex(ext::End)}},   // PuTTY's End wins over keypad Home
+      {"\x1bOp", {Ex(scan::Ins)}},  {"\x1bOq", {Ex(scan::End)}},   {"\x1bOr", {Ex(scan::Down)}},
+      {"\x1bOs", {Ex(scan::PgDn)}}, {"\x1bOt", {Ex(scan::Left)}},  {"\x1bOu", {kUnknown}},
+      {"\x1bOv", {Ex(scan::Right)}}, {"\x1bOx", {Ex(scan::Up)}},   {"\x1bOy", {Ex(scan::PgUp)}},
+      {"\x1bOn", {Ex(scan::Del)}},  {"\x1bOw", {Ex(scan::End)}},   // PuTTY's End wins over keypad Home
       {"\x1bOM", {Ch(13)}},        {"\x1bOk", {Ch('+')}},        {"\x1bOm", {Ch('-')}},
   });
 }
@@ -249,9 +250,9 @@ TEST(KeyDecoderTerminalEntry, ItsKeyStringsWinOverTheBuiltInTable) {
   ExpectDecodes(
       {
           {"\x1b[P", {Ex(62)}},                {"\x1b[M", {Ex(59)}},
-          {"\x1b[R", {Ex(64)}},                {"\x1b\t", {Ex(ext::ShiftTab)}},
-          {"\x1bOd", {Ex(ext::Home)}},         {"\x1b[[A", {Ex(63)}},
-          {"\x1b[1;5A", {Ex(ext::Down)}},      {"\x1b\x1b[P", {Ex(107)}},  // Alt+F4
+          {"\x1b[R", {Ex(64)}},                {"\x1b\t", {Ex(scan::ShiftTab)}},
+          {"\x1bOd", {Ex(scan::Home)}},         {"\x1b[[A", {Ex(63)}},
+          {"\x1b[1;5A", {Ex(scan::Down)}},      {"\x1b\x1b[P", {Ex(107)}},  // Alt+F4
           {"\x1b\x1b\t", {kUnknown}},           // Alt+Shift+Tab
           {"\x1b[1;2P", {Ex(84)}},              // the rest of the table stays
           {"\x1b[Q", {Ex(60)}},                 {"\x1b[3;4R", {Position(3, 4)}},  // an answer first
@@ -273,11 +274,11 @@ TEST(KeyDecoderTerminalEntry, PuttyScoKeysWithItsEntry) {
       {
           {"\x1b[M", {Ex(59)}},  {"\x1b[N", {Ex(60)}},  {"\x1b[O", {Ex(61)}},  {"\x1b[P", {Ex(62)}},
           {"\x1b[Q", {Ex(63)}},  {"\x1b[R", {Ex(64)}},  {"\x1b[S", {Ex(65)}},  {"\x1b[T", {Ex(66)}},
-          {"\x1b[U", {Ex(67)}},  {"\x1b[V", {Ex(68)}},  {"\x1b[W", {Ex(ext::F11)}}, {"\x1b[X", {Ex(ext::F12)}},
-          {"\x1b[H", {Ex(ext::Home)}}, {"\x1b[F", {Ex(ext::End)}},  {"\x1b[L", {Ex(ext::Ins)}},
-          {"\x1b[I", {Ex(ext::PgUp)}}, {"\x1b[G", {Ex(ext::PgDn)}}, {"\x1b[Z", {Ex(ext::ShiftTab)}},
+          {"\x1b[U", {Ex(67)}},  {"\x1b[V", {Ex(68)}},  {"\x1b[W", {Ex(scan::F11)}}, {"\x1b[X", {Ex(scan::F12)}},
+          {"\x1b[H", {Ex(scan::Home)}}, {"\x1b[F", {Ex(scan::End)}},  {"\x1b[L", {Ex(scan::Ins)}},
+          {"\x1b[I", {Ex(scan::PgUp)}}, {"\x1b[G", {Ex(scan::PgDn)}}, {"\x1b[Z", {Ex(scan::ShiftTab)}},
           {"\x1b\x1b[O", {Ex(106)}},  // Alt+F3
-          {"\x1bOD", {Ex(ext::CtrlLeft)}}, {"\x1b[1;5C", {Ex(ext::CtrlRight)}},  // not in the entry
+          {"\x1bOD", {Ex(scan::CtrlLeft)}}, {"\x1b[1;5C", {Ex(scan::CtrlRight)}},  // not in the entry
       },
       EntryOf("putty-sco"));
   // Without the entry these bytes are xterm's F1 and F4, and no key.
@@ -288,17 +289,45 @@ TEST(KeyDecoderTerminalEntry, PuttyVt100KeysWithItsEntry) {
   ExpectDecodes(
       {
           {"\x1bOP", {Ex(59)}},  {"\x1bOT", {Ex(63)}},  {"\x1bOX", {Ex(67)}},  {"\x1bOY", {Ex(68)}},
-          {"\x1bOZ", {Ex(ext::F11)}}, {"\x1bO[", {Ex(ext::F12)}},
+          {"\x1bOZ", {Ex(scan::F11)}}, {"\x1bO[", {Ex(scan::F12)}},
           // The entry names the application-mode cursor keys, which the program never sets.
-          {"\x1bOD", {Ex(ext::CtrlLeft)}}, {"\x1bOC", {Ex(ext::CtrlRight)}}, {"\x1b[D", {Ex(ext::Left)}},
-          {"\x1b[1~", {Ex(ext::Home)}}, {"\x1b[4~", {Ex(ext::End)}},
+          {"\x1bOD", {Ex(scan::CtrlLeft)}}, {"\x1bOC", {Ex(scan::CtrlRight)}}, {"\x1b[D", {Ex(scan::Left)}},
+          {"\x1b[1~", {Ex(scan::Home)}}, {"\x1b[4~", {Ex(scan::End)}},
       },
       EntryOf("putty-vt100"));
 }
 
+// st sends the screen's editing functions for its editing keys while the keypad is numeric.
+TEST(KeyDecoderTerminalEntry, StEditingKeysWithTheNumericKeypad) {
+  const std::vector<Case> st = {
+      {"\x1b[P", {Ex(scan::Del)}},     {"\x1b[2K", {Ex(scan::Del)}},      // Del, Shift+Del
+      {"\x1b[4h", {Ex(scan::Ins)}},    {"\x1b[4l", {Ex(scan::Ins)}},      // Ins, Shift+Ins
+      {"\x1b[2J", {Ex(scan::Home)}},   {"\x1b[K", {Ex(scan::End)}},       // Shift+Home, Shift+End
+      {"\x1b[J", {Ex(scan::CtrlEnd)}}, {"\x1b\x1b[4h", {kUnknown}},       // Ctrl+End, Alt+Ins
+      {"\x1b[1;2P", {Ex(84)}},        {"\x1bOP", {Ex(59)}},             // its function keys stay
+  };
+  ExpectDecodes(st, EntryOf("st-256color"));
+  ExpectDecodes(st, EntryOf("st"));
+  // Without TERM's word, the rest are no other terminal's keys either.
+  ExpectDecodes({{"\x1b[4h", {Ex(scan::Ins)}}, {"\x1b[J", {Ex(scan::CtrlEnd)}}, {"\x1b[2K", {Ex(scan::Del)}}});
+}
+
+// CSI P: the keyboard protocol's F1, st's Delete, the Linux console's Pause.
+TEST(KeyDecoderTerminalEntry, CsiPIsOnlyTheKeyTheTerminalSaysItIs) {
+  const std::string_view withProtocol = "\x1b[?0u\x1b[?62;22c", withoutProtocol = "\x1b[?62;22c";
+  ExpectDecodes({
+      {std::string(withProtocol) + "\x1b[P", {Flags(0), Attributes(), Ex(59)}},
+      // Neither TERM nor the protocol tells which key it was: it does nothing.
+      {std::string(withoutProtocol) + "\x1b[P", {Attributes()}},
+      {std::string(withoutProtocol) + "\x1b[1;5P\x1bOP", {Attributes(), Ex(94), Ex(59)}},
+  });
+  ExpectDecodes({{std::string(withoutProtocol) + "\x1b[P", {Attributes(), Ex(scan::Del)}}}, EntryOf("st-256color"));
+  ExpectDecodes({{std::string(withoutProtocol) + "\x1b[P", {Attributes(), kUnknown}}}, EntryOf("linux"));
+}
+
 TEST(KeyDecoderPlainBytes, ControlBytesAndEnter) {
   EXPECT_EQ(Decode(std::string_view("\0\3\r\n\t\x01\x1f a~", 10)),
-            (std::vector{Ex(ext::CtrlTwo), Ch(3), Ch(13), Ch(10), Ch(9), Ch(1), Ch(31), Ch(' '), Ch('a'), Ch('~')}));
+            (std::vector{Ex(scan::CtrlTwo), Ch(3), Ch(13), Ch(10), Ch(9), Ch(1), Ch(31), Ch(' '), Ch('a'), Ch('~')}));
 }
 
 TEST(KeyDecoderPlainBytes, EraseCharacterIsBackspaceTheOtherCtrlBackspace) {
@@ -314,7 +343,7 @@ TEST(KeyDecoderPlainBytes, LineFeedIsEnterFromAKeyboardThatIsNoTerminal) {
           {"\n\n", {Ch(13), Ch(13)}},
           {"\r\r\n", {Ch(13), Ch(13)}},
           {"\n\r", {Ch(13), Ch(13)}},
-          {"\r\x1b[A\n", {Ch(13), Ex(ext::Up), Ch(13)}},
+          {"\r\x1b[A\n", {Ch(13), Ex(scan::Up), Ch(13)}},
           {"\x1b[1\n", {Ch(13)}},  // a line feed that breaks off a sequence
           {"\x1b\n", {kUnknown}},  // Alt with it stays no key
       },
@@ -327,21 +356,21 @@ TEST(KeyDecoderPlainBytes, Utf8Typing) {
       {"\xc3\xa9", {Ch(130)}},              // é
       {"\xc2\xbd", {Ch(171)}},              // ½
       {"\xe2\x95\x94", {Ch(201)}},          // ╔
-      {"\xe2\x82\xac", {}},                 // € has no glyph
+      {"\xe2\x82\xac", {kUntypable}},       // € has no glyph: the bell
       {"\xe2\x99\xa5\xe2\x86\x90", {}},     // the glyphs of Ctrl+C and Esc type nothing
-      {"\xf0\x9f\x98\x80x", {Ch('x')}},     // nor an emoji
+      {"\xf0\x9f\x98\x80x", {kUntypable, Ch('x')}},  // nor an emoji
       {"\xff\x80\xfe", {}},                 // no UTF-8 at all
       {"\xc3" "a", {Ch('a')}},              // a character cut short
       {"\xc0\xaf\xe0\x80\xaf", {}},         // over-long forms
       {"\xed\xa0\x80", {}},                 // a surrogate
-      {"\xc3\x1b[A", {Ex(ext::Up)}},        // cut short by a sequence
+      {"\xc3\x1b[A", {Ex(scan::Up)}},        // cut short by a sequence
       {"\xe2\x95" "\xc3\xa9", {Ch(130)}},
   });
 }
 
 TEST(KeyDecoderAlt, EscapeBeforeAKey) {
   ExpectDecodes({
-      {"\x1bx", {Ex(ext::AltLetter('X'))}}, {"\x1bX", {Ex(ext::AltLetter('X'))}},
+      {"\x1bx", {Ex(scan::AltLetter('X'))}}, {"\x1bX", {Ex(scan::AltLetter('X'))}},
       {"\x1b" "a", {Ex(30)}},               {"\x1bm", {Ex(50)}},
       {"\x1b" "1", {Ex(120)}},              {"\x1b" "9", {Ex(128)}},
       {"\x1b" "0", {Ex(129)}},              {"\x1b-", {Ex(130)}},
@@ -349,8 +378,8 @@ TEST(KeyDecoderAlt, EscapeBeforeAKey) {
       {"\x1b\x08", {kUnknown}},             {"\x1b\r", {kUnknown}},
       {"\x1b,", {kUnknown}},                {"\x1b\xc3\xa9" "b", {kUnknown, Ch('b')}},
       {"\x1b\x1b", {Ch(27), Ch(27)}},       {"\x1b\x1bq", {Ch(27), Ex(16)}},
-      {"\x1b\x1b[", {Ch(27), kUnknown}},    {"\x1b\x1bO", {Ch(27), Ex(ext::AltLetter('O'))}},
-      {"\x1bO", {Ex(ext::AltLetter('O'))}},  // nothing followed: Alt+O, not the start of a key
+      {"\x1b\x1b[", {Ch(27), kUnknown}},    {"\x1b\x1bO", {Ch(27), Ex(scan::AltLetter('O'))}},
+      {"\x1bO", {Ex(scan::AltLetter('O'))}},  // nothing followed: Alt+O, not the start of a key
       {"\x1b[", {kUnknown}},
   });
 }
@@ -393,6 +422,31 @@ TEST(KeyDecoderReplies, PositionReportsOnlyWhileAwaited) {
   });
 }
 
+DecodedEvent DeviceControl(std::string_view body) {
+  DecodedEvent e;
+  e.kind = DecodedEvent::Kind::DeviceControl;
+  std::copy(body.begin(), body.end(), e.text.begin());
+  e.textLength = static_cast<std::uint8_t>(body.size());
+  return e;
+}
+
+TEST(KeyDecoderReplies, DeviceControlStringsWhileAnswersAreAwaited) {
+  const std::string overlong = "\x1bP" + std::string(40, '1') + "\x1b\\x";
+  ExpectDecodes(
+      {
+          {"\x1bP1$r6 q\x1b\\", {DeviceControl("1$r6 q")}},
+          {"\x1bP0$r\x1b\\a", {DeviceControl("0$r"), Ch('a')}},
+          {"\x1bP1$r2 q\a\x1b[?64;1c", {DeviceControl("1$r2 q"), Attributes()}},
+          {overlong, {Ch('x')}},                      // too long for an answer: dropped whole
+          {"\x1bP1$r\x1b[A", {Ex(scan::Up)}},          // broken off by a key
+          {"\x1bP1$r\x18" "b", {Ch('b')}},           // cancelled
+          {"\x1b\x1bP1$r2 q\x1b\\", {Ch(27), DeviceControl("1$r2 q")}},  // Esc, then the answer
+      },
+      {}, 2);
+  // Not awaited: ESC P is Alt+P, as before.
+  ExpectDecodes({{"\x1bP", {K(Key::Scan(scan::AltLetter('P')))}}});
+}
+
 TEST(KeyDecoderMalformed, UnknownSequencesAreDroppedWhole) {
   const std::string longSequence = "\x1b[" + std::string(40, '1') + ";5Ab";
   ExpectDecodes({
@@ -405,11 +459,74 @@ TEST(KeyDecoderMalformed, UnknownSequencesAreDroppedWhole) {
       {longSequence, {Ch('b')}},
       {"\x1b[1;\x03", {Ch(3)}},  // a control byte ends the sequence and still counts
       {"\x1b[12\x7f", {Ch(8)}},
-      {"\x1b[1\x1b[B", {Ex(ext::Down)}},
+      {"\x1b[1\x1b[B", {Ex(scan::Down)}},
       {"\x1bO\xc3\xa9", {Ch(130)}},
       {"\x1b[99999999999999999999~", {}},
       {"\x1b[?", {}},
   });
+}
+
+// DCS, OSC, APC, PM and SOS strings: read to their terminator and dropped, never typed.
+TEST(KeyDecoderStrings, UnaskedStringsAreSwallowedWhole) {
+  ExpectDecodes({
+      {"\x1bP>|xterm(390)\x1b\\", {}},                         // XTVERSION's answer, ST
+      {"a\x1bP1$r2 q\x1b\\b", {Ch('a'), Ch('b')}},             // DECRQSS's
+      {"\x1b]11;rgb:ffff/ffff/ffff\x07x", {Ch('x')}},          // OSC 11's, BEL
+      {"\x1b]11;rgb:0000/0000/0000\x1b\\\x1b[A", {Ex(scan::Up)}},
+      {"\x1b]2;t\xc3\xaftle\x07", {}},                         // UTF-8 in the body
+      {"\x1b_Gi=1;OK\x1b\\", {}},  {"\x1b^privacy\x1b\\", {}},   {"\x1bXstart\x1b\\", {}},
+      {"\x1bP\x1b\\", {}},                                       // an empty string
+      {"\x1bPab\x18" "c", {Ch('c')}},                          // CAN cancels it
+      {"\x1bPab\r", {Ch(13)}},                                  // a key breaks it off and counts
+      {"\x1bPab\x1b[B", {Ex(scan::Down)}},                       // so does a sequence
+      {"\x1bPab\x1b\x1b", {Ch(27)}},
+      {"\x1b\x1bP1\x1b\\", {Ch(27)}},                            // Esc, then a string
+  });
+}
+
+TEST(KeyDecoderStrings, TheIntroducerAloneIsAltWithItsKey) {
+  ExpectDecodes({
+      {"\x1bP", {Ex(scan::AltLetter('P'))}}, {"\x1bX", {Ex(scan::AltLetter('X'))}},
+      {"\x1b]", {kUnknown}},                {"\x1b\x1b]", {Ch(27), kUnknown}},
+  });
+}
+
+TEST(KeyDecoderStrings, SplitAcrossReads) {
+  KeyDecoder decoder;
+  std::vector<DecodedEvent> out;
+  const std::string_view parts[] = {"x\x1b", "P>|xte", "rm(39", "0)\x1b", "\\y"};
+  for (std::size_t i = 0; i < std::size(parts); ++i) decoder.Feed(Bytes(parts[i]), t0 + static_cast<int>(i) * 40ms, out);
+  EXPECT_EQ(out, (std::vector{Ch('x'), Ch('y')}));
+  EXPECT_EQ(decoder.Deadline(), std::nullopt);
+  // Pieces of a string may come far apart, as over a slow link.
+  out.clear();
+  decoder.Feed(Bytes("\x1b]11;rgb:ff"), t0 + 1s, out);
+  EXPECT_EQ(decoder.Deadline(), t0 + 1s + KeyDecoder::kStringPause);
+  decoder.Tick(t0 + 1s + 400ms, out);
+  decoder.Feed(Bytes("ff/ffff/ffff\x1b"), t0 + 1s + 400ms, out);
+  decoder.Feed(Bytes("\\c"), t0 + 1s + 800ms, out);
+  EXPECT_EQ(out, std::vector{Ch('c')});
+  // One that stalls is dropped, and the keys after the pause are keys again.
+  out.clear();
+  decoder.Feed(Bytes("\x1b]11;rgb:ff"), t0 + 2s, out);
+  decoder.Tick(t0 + 2s + KeyDecoder::kStringPause, out);
+  EXPECT_EQ(decoder.Deadline(), std::nullopt);
+  decoder.Feed(Bytes("ab"), t0 + 3s, out);
+  EXPECT_EQ(out, (std::vector{Ch('a'), Ch('b')}));
+  // The introducer alone waits as a lone ESC does: then it was Alt with its key.
+  out.clear();
+  decoder.Feed(Bytes("\x1bP"), t0 + 4s, out);
+  EXPECT_EQ(decoder.Deadline(), t0 + 4s + KeyDecoder::kLoneEscape);
+  decoder.Tick(t0 + 4s + KeyDecoder::kLoneEscape, out);
+  EXPECT_EQ(out, std::vector{Ex(scan::AltLetter('P'))});
+}
+
+TEST(KeyDecoderStrings, OverTheLengthLimitTheRestIsKeys) {
+  // Two kilobytes without a terminator and without a pause is typing, not an answer.
+  const std::string within = "\x1bP" + std::string(2048, 'x') + "\x1b\\z";
+  EXPECT_EQ(Decode(within), std::vector{Ch('z')});
+  const std::string beyond = "\x1bP" + std::string(2049, 'x') + "yz";
+  EXPECT_EQ(Decode(beyond), (std::vector{Ch('y'), Ch('z')}));
 }
 
 class EscapeTiming : public testing::Test {
@@ -439,11 +556,11 @@ TEST_F(EscapeTiming, LoneEscapeIsEscOnceItsWaitHasPassed) {
 
 TEST_F(EscapeTiming, SequenceSplitAcrossReadsWithinTheWait) {
   EXPECT_TRUE(Feed("\x1b", 0ms).empty());
-  EXPECT_EQ(Feed("[A", 49ms), std::vector{Ex(ext::Up)});
+  EXPECT_EQ(Feed("[A", 49ms), std::vector{Ex(scan::Up)});
   EXPECT_TRUE(Feed("\x1b[1;", 100ms).empty());
   EXPECT_EQ(decoder.Deadline(), t0 + 150ms);
   EXPECT_TRUE(Feed("5", 140ms).empty());
-  EXPECT_EQ(Feed("C", 180ms), std::vector{Ex(ext::CtrlRight)});
+  EXPECT_EQ(Feed("C", 180ms), std::vector{Ex(scan::CtrlRight)});
   EXPECT_EQ(decoder.Deadline(), std::nullopt);
 }
 
@@ -451,7 +568,7 @@ TEST_F(EscapeTiming, ByteAfterTheWaitIsAKeyOfItsOwn) {
   Feed("\x1b", 0ms);
   EXPECT_EQ(Feed("x", 60ms), (std::vector{Ch(27), Ch('x')}));  // without a Tick in between
   Feed("\x1b", 100ms);
-  EXPECT_EQ(Feed("x", 120ms), std::vector{Ex(ext::AltLetter('X'))});
+  EXPECT_EQ(Feed("x", 120ms), std::vector{Ex(scan::AltLetter('X'))});
 }
 
 TEST_F(EscapeTiming, StalledSequenceIsDroppedAndTheDecoderRecovers) {
@@ -469,9 +586,10 @@ bool Allowed(const DecodedEvent& e) {
   if (e.kind != DecodedEvent::Kind::Key) return e.key == Key{};
   switch (e.key.kind) {
     case Key::Kind::Character: return e.key.code != 0;
-    case Key::Kind::Extended: return ext::IsListed(e.key.code);
+    case Key::Kind::ScanCode: return scan::IsListed(e.key.code);
     case Key::Kind::Unlisted:
-    case Key::Kind::Break: return e.key.code == 0;
+    case Key::Kind::Break:
+    case Key::Kind::Untypable: return e.key.code == 0;
     case Key::Kind::Terminate: return false;
   }
   return false;

@@ -15,7 +15,7 @@ using console::Keyboard;
 using console::ProgramStop;
 using console::Text;
 using testing_support::ScriptedKeys;
-namespace ext = console::ext;
+namespace scan = console::scan;
 
 // Polls until nothing is returned, as the application's DrainKeys does.
 std::vector<Text> Drain(Keyboard& keyboard) {
@@ -35,10 +35,10 @@ TEST(PollKey, ResultsByKind) {
       {"Enter", Key::Char(13), "\r"},
       {"Esc", Key::Char(27), "\x1b"},
       {"Ctrl+C is an ordinary byte", Key::Char(3), "\x03"},
-      {"Up", Key::Ext(ext::Up), Text("\0\x48", 2)},
-      {"F1 without a soft text", Key::Ext(ext::F1), Text("\0\x3b", 2)},
-      {"F12 without a soft text", Key::Ext(ext::F12), Text("\0\x86", 2)},
-      {"Ctrl+2", Key::Ext(ext::CtrlTwo), Text("\0\x03", 2)},
+      {"Up", Key::Scan(scan::Up), Text("\0\x48", 2)},
+      {"F1 without a soft text", Key::Scan(scan::F1), Text("\0\x3b", 2)},
+      {"F12 without a soft text", Key::Scan(scan::F12), Text("\0\x86", 2)},
+      {"Ctrl+2", Key::Scan(scan::CtrlTwo), Text("\0\x03", 2)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -67,14 +67,14 @@ TEST(PollKey, DropsCtrlBreak) {
 
 TEST(PollKey, AnUnlistedKeyStopsADrainBeforeTheKeysBehindIt) {
   ScriptedKeys keys;
-  keys.Type("a").Press(Key::Ext(200)).Type("b").Press(Key::Unknown()).Type("c");
+  keys.Type("a").Press(Key::Scan(200)).Type("b").Press(Key::Unlisted()).Type("c");
   Keyboard keyboard(keys);
   EXPECT_EQ(Drain(keyboard), (std::vector<Text>{"a"}));
   EXPECT_EQ(Drain(keyboard), (std::vector<Text>{"b"}));
   EXPECT_EQ(Drain(keyboard), (std::vector<Text>{"c"}));
 }
 
-TEST(PollKey, OnlyTheExtendedCodesOfTheKeyTableGetThrough) {
+TEST(PollKey, OnlyTheScanCodesOfTheKeyTableGetThrough) {
   // The table of the keys the program knows, written out: a key source passes any code.
   const auto known = [](int code) {
     const auto in = [code](int first, int last) { return code >= first && code <= last; };
@@ -83,7 +83,7 @@ TEST(PollKey, OnlyTheExtendedCodesOfTheKeyTableGetThrough) {
   };
   for (int code = 0; code < 256; ++code) {
     SCOPED_TRACE(code);
-    const Key key = Key::Ext(static_cast<std::uint8_t>(code));
+    const Key key = Key::Scan(static_cast<std::uint8_t>(code));
     ScriptedKeys alone;
     alone.Press(key);
     Keyboard peeking(alone);
@@ -99,9 +99,9 @@ TEST(PollKey, OnlyTheExtendedCodesOfTheKeyTableGetThrough) {
 
 TEST(NextKey, WaitingSkipsUnlistedKeys) {
   ScriptedKeys keys;
-  keys.Press(Key::Ext(1)).Press(Key::Unknown()).Press(Key::Ext(ext::Del));
+  keys.Press(Key::Scan(1)).Press(Key::Unlisted()).Press(Key::Scan(scan::Del));
   Keyboard keyboard(keys);
-  EXPECT_EQ(keyboard.NextKey(true), Key::Ext(ext::Del));
+  EXPECT_EQ(keyboard.NextKey(true), Key::Scan(scan::Del));
 }
 
 TEST(SoftKeys, ExpandOneBytePerReadAcrossOperations) {

@@ -16,13 +16,13 @@ using console::Text;
 using testing_support::BurstKeys;
 using testing_support::RecordingDisplay;
 using testing_support::TestConsole;
-namespace ext = console::ext;
+namespace scan = console::scan;
 
-const Key kHome = Key::Ext(ext::Home), kEnd = Key::Ext(ext::End), kLeft = Key::Ext(ext::Left),
-          kRight = Key::Ext(ext::Right), kIns = Key::Ext(ext::Ins), kDel = Key::Ext(ext::Del),
-          kCtrlLeft = Key::Ext(ext::CtrlLeft), kCtrlRight = Key::Ext(ext::CtrlRight),
-          kCtrlEnd = Key::Ext(ext::CtrlEnd), kUp = Key::Ext(ext::Up), kF1 = Key::Ext(ext::F1),
-          kAltBackspace = Key::Ext(14), kEnter = Key::Char(13);
+const Key kHome = Key::Scan(scan::Home), kEnd = Key::Scan(scan::End), kLeft = Key::Scan(scan::Left),
+          kRight = Key::Scan(scan::Right), kIns = Key::Scan(scan::Ins), kDel = Key::Scan(scan::Del),
+          kCtrlLeft = Key::Scan(scan::CtrlLeft), kCtrlRight = Key::Scan(scan::CtrlRight),
+          kCtrlEnd = Key::Scan(scan::CtrlEnd), kUp = Key::Scan(scan::Up), kF1 = Key::Scan(scan::F1),
+          kAltBackspace = Key::Scan(14), kEnter = Key::Char(13);
 Key Ctrl(char letter) { return Key::Char(static_cast<std::uint8_t>(letter - 'A' + 1)); }
 
 // A sequence of keys written as texts (typed bytes) and keys.
@@ -113,10 +113,10 @@ TEST(EditLine, KeySequences) {
 }
 
 TEST(EditLine, KeysWithoutAnActionRing) {
-  const Key bellKeys[] = {kUp,          Key::Ext(ext::Down),    Key::Ext(ext::CtrlHome), Key::Ext(ext::CtrlPgDn),
+  const Key bellKeys[] = {kUp,          Key::Scan(scan::Down),    Key::Scan(scan::CtrlHome), Key::Scan(scan::CtrlPgDn),
                           Ctrl('G'),    Ctrl('L'),              Key::Char(30),           Key::Char(31),
-                          Key::Ext(ext::PgUp), Key::Ext(ext::ShiftTab), Key::Ext(ext::CtrlTwo),
-                          Key::Ext(ext::AltLetter('Q')), Key::Ext(ext::ShiftF1), Key::Ext(ext::AltF12)};
+                          Key::Scan(scan::PgUp), Key::Scan(scan::ShiftTab), Key::Scan(scan::CtrlTwo),
+                          Key::Scan(scan::AltLetter('Q')), Key::Scan(scan::ShiftF1), Key::Scan(scan::AltF12)};
   for (const Key& key : bellKeys) {
     SCOPED_TRACE(static_cast<int>(key.code));
     TestConsole t;
@@ -131,7 +131,7 @@ TEST(EditLine, ALineHoldsAtMost255Bytes) {
   const std::string full(255, 'a');
   Edit edit = EditAt(t, 5, 1, {full.c_str(), kEnd, "b", kHome, "x"});
   EXPECT_EQ(edit.bells, 1);
-  EXPECT_EQ(edit.text, "x" + full.substr(1));  // overwriting inside a full line still works
+  EXPECT_EQ(edit.text, 'x' + full.substr(1));  // overwriting inside a full line still works
 }
 
 TEST(EditLine, AGroupThatWouldPassTheLimitIsRefusedWhole) {
@@ -223,7 +223,7 @@ TEST(EditLine, WrapsAtColumnEightyWithTheCursorOnABlank) {
   TestConsole t;
   t.console.ClearScreen();
   t.console.Locate(7, 1);
-  t.console.PutText(std::string(80, 'x'));
+  t.console.screen().PutText(std::string(80, 'x'));
   const Edit edit = EditAt(t, 6, 27, {std::string(54, 'a').c_str()});
   EXPECT_EQ(edit.text, std::string(54, 'a'));
   EXPECT_EQ(t.Cells(6, 80, 1), "a");
@@ -269,7 +269,7 @@ TEST(EditLine, ShorterTextBlanksTheCellsItLeaves) {
 TEST(EditLine, AnEditPastTheEdgeStartsOnTheNextRow) {
   TestConsole t;
   t.console.Locate(5, 1);
-  t.console.PutText(std::string(80, 'p'));
+  t.console.screen().PutText(std::string(80, 'p'));
   for (const char c : std::string("ok\r")) t.keys.Press(Key::Char(static_cast<std::uint8_t>(c)));
   EXPECT_EQ(console::EditLine(t.console.screen(), t.console.keyboard()), "ok");
   EXPECT_EQ(t.Cells(6, 1, 2), "ok");

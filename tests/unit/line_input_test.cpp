@@ -107,11 +107,11 @@ TEST(LineInput, ReturnsTheLineExactly) {
 TEST(LineInput, EnterInTheMiddleEndsTheLineFromTheCursorsRow) {
   TestConsole t;
   t.console.Locate(5, 75);
-  t.keys.Type("0123456789").Press(Key::Ext(console::ext::Home)).Enter();
+  t.keys.Type("0123456789").Press(Key::Scan(console::scan::Home)).Enter();
   EXPECT_EQ(t.console.LineInput(""), "0123456789");
   EXPECT_EQ(t.CursorRow(), 6);
   EXPECT_EQ(t.CursorColumn(), 1);
-  t.console.PutText("Q");
+  t.console.screen().PutText("Q");
   EXPECT_EQ(t.Cells(6, 1, 4), "Q789");
 }
 

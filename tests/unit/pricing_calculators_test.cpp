@@ -5,6 +5,7 @@
 #include <regex>
 
 #include "support/pricing_fixture.hpp"
+#include "support/program_texts.hpp"
 
 namespace {
 
@@ -48,7 +49,7 @@ TEST_P(Calculator, ShowsFormInputsAndResults) {
   ASSERT_EQ(3u, run.keys.snaps.size());
   const console::Frame& done = run.snap(1);
   EXPECT_EQ("", Check(done, c.expected));
-  EXPECT_EQ("", Check(done, {{c.questionRow, 2, "       ANOTHER ITEM ? (Y/N)", 0x0F}}));
+  EXPECT_EQ("", Check(done, {{c.questionRow, 2, std::string(kAnotherItemLine), 0x0F}}));
   EXPECT_EQ(c.questionRow, done.cursorRow);
   EXPECT_EQ(29, done.cursorColumn);
   EXPECT_EQ("SELECT OPTION BY NUMBER", CellText(run.snap(2), 2, 2, 23));  // "N" goes back to the menu
@@ -209,7 +210,7 @@ TEST_P(CalculatorError, EndsWithTheReportBelowTheInput) {
   const std::string report = CellText(end, e.enterRow + 1, 1, static_cast<int>(message.size()) + 40);
   EXPECT_TRUE(std::regex_match(report, std::regex(message + " in module KESTRAVO at address [0-9A-F]{4}:[0-9A-F]{4}")))
       << report;
-  EXPECT_EQ("Hit any key to return to system", CellText(end, e.enterRow + 3, 1, 31));
+  EXPECT_EQ(kKeyPrompt, CellText(end, e.enterRow + 3, 1, 31));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -250,7 +251,7 @@ TEST(CalculatorCycle, AnotherItemAsksAgainUntilYesOrNo) {
   run.Run();
   ASSERT_EQ(4u, run.keys.snaps.size());
   const console::Frame& again = run.snap(1);  // asked again at the same place
-  EXPECT_EQ("       ANOTHER ITEM ? (Y/N)yes", CellText(again, 16, 2, 30));
+  EXPECT_EQ(std::string(kAnotherItemLine) + "yes", CellText(again, 16, 2, 30));
   EXPECT_EQ(16, again.cursorRow);
   EXPECT_EQ(29, again.cursorColumn);
   const console::Frame& redrawn = run.snap(2);  // yes: the form from the top, without the old item

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/pricing_fixture.hpp"
+#include "support/program_texts.hpp"
 
 namespace {
 
@@ -92,19 +93,19 @@ TEST_P(MenuSelection, LeadsToItsScreen) {
   EXPECT_EQ("", Check(next, {GetParam().shown}));
 }
 
-const CellsAt kPrintedCopy{12, 23, "DO YOU WANT A PRINTED COPY (Y/N) ?", 0x0F};
+const CellsAt kPrintedCopyAsked{12, 23, std::string(kPrintedCopy), 0x0F};
 const CellsAt kFarewell{1, 10, "YOU HAVE BEEN USING -TALLYCRAFTWORK- FROM QUORVELLMERCANTILE", 0x1F};
 CellsAt HelpTop(int column, const std::string& title) { return {3, column, title, 0x1F}; }
 
 INSTANTIATE_TEST_SUITE_P(
     TypedAndFunctionKeys, MenuSelection,
     ::testing::Values(
-        Destination{"One", [](MarkedKeys& k) { k.Line("1"); }, kPrintedCopy},
-        Destination{"OneWithBlanks", [](MarkedKeys& k) { k.Line("  1  "); }, kPrintedCopy},
-        Destination{"F1", [](MarkedKeys& k) { k.Fn(1); }, kPrintedCopy},
-        Destination{"F2", [](MarkedKeys& k) { k.Fn(2); }, kPrintedCopy},
-        Destination{"F3", [](MarkedKeys& k) { k.Fn(3); }, kPrintedCopy},
-        Destination{"F4", [](MarkedKeys& k) { k.Fn(4); }, kPrintedCopy},
+        Destination{"One", [](MarkedKeys& k) { k.Line("1"); }, kPrintedCopyAsked},
+        Destination{"OneWithBlanks", [](MarkedKeys& k) { k.Line("  1  "); }, kPrintedCopyAsked},
+        Destination{"F1", [](MarkedKeys& k) { k.Fn(1); }, kPrintedCopyAsked},
+        Destination{"F2", [](MarkedKeys& k) { k.Fn(2); }, kPrintedCopyAsked},
+        Destination{"F3", [](MarkedKeys& k) { k.Fn(3); }, kPrintedCopyAsked},
+        Destination{"F4", [](MarkedKeys& k) { k.Fn(4); }, kPrintedCopyAsked},
         Destination{"F5", [](MarkedKeys& k) { k.Fn(5); }, kFarewell},
         Destination{"F6", [](MarkedKeys& k) { k.Fn(6); }, HelpTop(29, "\xB5 MAIN MENU HELP SCREEN \xC6")},
         Destination{"F7", [](MarkedKeys& k) { k.Fn(7); }, HelpTop(25, "\xB9 MARKUP ON COST - HELP SCREEN \xCC")},
@@ -118,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
                     HelpTop(20, "\xB5 MARKDOWN ON SELLING PRICE - HELP SCREEN \xC6")},
         // Not options: asked again at row 3, where the next line is typed.
         Destination{"NotOptions", [](MarkedKeys& k) { k.Line("01").Line("1.0").Line("x").Line(" 2 "); },
-                    kPrintedCopy}),
+                    kPrintedCopyAsked}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MainMenu, RejectedSelectionIsTypedAgainOverRowThreeWithoutRedraw) {
@@ -165,7 +166,7 @@ TEST(PrintedCopy, QuestionOnAWhiteOnBlackScreen) {
   const console::Frame& question = run.snap(1);
   EXPECT_EQ("", Check(question, {{1, 1, std::string(80, ' '), 0x0F},
                                  {12, 1, std::string(22, ' '), 0x0F},
-                                 kPrintedCopy,
+                                 kPrintedCopyAsked,
                                  {25, 1, std::string(80, ' '), 0x0F}}));
   EXPECT_EQ(12, question.cursorRow);
   EXPECT_EQ(57, question.cursorColumn);

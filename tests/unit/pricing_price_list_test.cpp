@@ -98,7 +98,7 @@ TEST(PriceList, MarkdownLineCarriesTheMarkdownPercentAndTheNewSellingPrice) {
   run.Run();
   const std::vector<std::string> lines = PrintedLines(run.printed());
   ASSERT_EQ(9u, lines.size());
-  EXPECT_EQ("Y" + Spaces(18) + "    50.00" + Spaces(2) + "    10.00" + Spaces(5) + " 80.000%" + Spaces(4) +
+  EXPECT_EQ('Y' + Spaces(18) + "    50.00" + Spaces(2) + "    10.00" + Spaces(5) + " 80.000%" + Spaces(4) +
                 " 10.000%" + Spaces(5) + "    90.00",
             lines[7]);
   EXPECT_EQ("", lines[8]);
@@ -110,7 +110,7 @@ TEST(PriceList, DeterminePresentMarkupLineUsesPicturesForThePercentages) {
   run.Run();
   const std::vector<std::string> lines = PrintedLines(run.printed());
   ASSERT_EQ(9u, lines.size());
-  EXPECT_EQ("X" + Spaces(18) + "    75.00" + Spaces(2) + "    25.00" + Spaces(5) + " 33.333%" + Spaces(4) +
+  EXPECT_EQ('X' + Spaces(18) + "    75.00" + Spaces(2) + "    25.00" + Spaces(5) + " 33.333%" + Spaces(4) +
                 " 25.000%" + Spaces(5) + "   100.00",
             lines[7]);
 }
@@ -125,9 +125,9 @@ TEST(PriceList, SeveralItemsOneHeadingAndOnlyTheOnesAgreedTo) {
   run.Run();
   const std::vector<std::string> lines = PrintedLines(run.printed());
   ASSERT_EQ(9u, lines.size());
-  EXPECT_EQ("A" + Spaces(26) + "    60.00" + Spaces(3) + " 40 %" + Spaces(9) + "    40.00" + Spaces(2) + "   100.00",
+  EXPECT_EQ('A' + Spaces(26) + "    60.00" + Spaces(3) + " 40 %" + Spaces(9) + "    40.00" + Spaces(2) + "   100.00",
             lines[6]);
-  EXPECT_EQ("C" + Spaces(26) + "    75.00" + Spaces(3) + " 25 %" + Spaces(9) + "    25.00" + Spaces(2) + "   100.00",
+  EXPECT_EQ('C' + Spaces(26) + "    75.00" + Spaces(3) + " 25 %" + Spaces(9) + "    25.00" + Spaces(2) + "   100.00",
             lines[7]);
   EXPECT_EQ("", lines[8]);
 }

@@ -8,11 +8,11 @@ namespace {
 
 using namespace testing_support;
 
-std::string Top(int inner) { return "\xC9" + std::string(inner, '\xCD') + "\xBB"; }
+std::string Top(int inner) { return '\xC9' + std::string(inner, '\xCD') + "\xBB"; }
 std::string Side(const std::string& text, int inner) {
   return "\xBA" + text + std::string(inner - text.size(), ' ') + "\xBA";
 }
-std::string Bottom(int inner) { return "\xC8" + std::string(inner, '\xCD') + "\xBC"; }
+std::string Bottom(int inner) { return '\xC8' + std::string(inner, '\xCD') + "\xBC"; }
 
 TEST(TitleScreen, DrawsBannerCreditBoxesAndPromptBar) {
   PricingRun run;

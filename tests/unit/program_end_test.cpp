@@ -5,6 +5,7 @@
 
 #include "console/program_end.hpp"
 #include "console/program_stop.hpp"
+#include "support/program_texts.hpp"
 #include "support/screen_text.hpp"
 
 namespace {
@@ -16,7 +17,7 @@ using console::ProgramOutcome;
 using testing_support::AllAttribute;
 using testing_support::TestConsole;
 
-const std::string kKeyPrompt = "Hit any key to return to system";
+using testing_support::kKeyPrompt;
 
 // A row's text matches the report of the message, with some address.
 void ExpectReport(const std::string& row, const std::string& message) {
@@ -26,7 +27,7 @@ void ExpectReport(const std::string& row, const std::string& message) {
 
 void Fill(Console& console, int row, char mark) {
   console.Locate(row, 1);
-  console.PutText(std::string(80, mark));
+  console.screen().PutText(std::string(80, mark));
 }
 
 TEST(ErrorReport, NamesTheMessageModuleAndAddress) {
@@ -73,7 +74,7 @@ TEST(ProgramEnd, AnErrorAfterAnInputIsReportedBelowTheEnterRow) {
   EXPECT_EQ(row10.substr(56), std::string(24, 'x'));  // the rest of the row stays
   EXPECT_EQ(t.Attr(10, 1), 0x1F);                     // console output keeps the cells' colours
   EXPECT_EQ(t.Row(11), std::string(80, 'x'));
-  EXPECT_EQ(t.Row(12), kKeyPrompt + std::string(80 - kKeyPrompt.size(), 'x'));
+  EXPECT_EQ(t.Row(12), std::string(kKeyPrompt) + std::string(80 - kKeyPrompt.size(), 'x'));
   EXPECT_TRUE(t.keys.ranDry);  // the wait did not take the key typed before the prompt
 }
 
@@ -101,7 +102,7 @@ TEST(ProgramEnd, LocateToRowTwentyFiveWithTheKeyLineOnIsReportedAtRowTwo) {
     c.PromptInputText("");  // Ctrl+T turns the key line on
     c.ClearScreen();
     c.Locate(25, 1);
-    c.PutText("never written");
+    c.screen().PutText("never written");
   });
   EXPECT_EQ(outcome.exitStatus, 0);
   EXPECT_EQ(t.Row(1), "");
@@ -113,7 +114,7 @@ TEST(ProgramEnd, LocateToRowTwentyFiveWithTheKeyLineOnIsReportedAtRowTwo) {
 
 TEST(ProgramEnd, BreakFollowsTheTypedText) {
   TestConsole t;
-  t.keys.Type("12345").Press(Key::Ext(console::ext::Home)).Press(Key::Ext(console::ext::Right)).Press(Key::Char(3));
+  t.keys.Type("12345").Press(Key::Scan(console::scan::Home)).Press(Key::Scan(console::scan::Right)).Press(Key::Char(3));
   t.keys.Type("after");
   bool returned = false;
   const ProgramOutcome outcome = t.Run([&](Console& c) {
@@ -138,7 +139,7 @@ TEST(ProgramEnd, CtrlBreakWaitingWhenAnEditStartsBreaksThere) {
   t.Run([](Console& c) {
     c.ClearScreen();
     c.Locate(3, 2);
-    c.PutText("2");
+    c.screen().PutText("2");
     c.LineInput("");
   });
   EXPECT_EQ(t.Row(3), " 2*Break*");
@@ -192,7 +193,7 @@ TEST(ProgramEnd, RowTwentyFiveIsBlankInWhiteOnBlackWhateverTheColors) {
     c.SetColor(15, 9);
     c.ClearScreen();
     c.Locate(25, 1);
-    c.PutText("bar");
+    c.screen().PutText("bar");
     c.EndProgram();
   });
   EXPECT_EQ(t.Row(25), "");
@@ -242,7 +243,7 @@ TEST(ProgramEnd, APrinterFailureIsReportedBelowTheInput) {
 
 TEST(Printing, TheScreenIsShownBeforeABytePrints) {
   TestConsole t;
-  t.console.PutText("Ready the printer");
+  t.console.screen().PutText("Ready the printer");
   t.console.PrinterPut("x");
   EXPECT_GE(t.display.presents, 1);
   EXPECT_EQ(testing_support::RowText(t.display.last, 1), "Ready the printer");
@@ -292,7 +293,7 @@ TEST(ProgramEnd, AnyKeyEndsTheKeyPromptEvenOneTheEditorWouldDiscard) {
     int waits = 0;
     Key WaitKey() override {
       ++waits;
-      return waits == 1 ? Key::Char(3) : waits == 2 ? Key::Unknown() : Key::Terminated(1);
+      return waits == 1 ? Key::Char(3) : waits == 2 ? Key::Unlisted() : Key::Terminated(1);
     }
     std::optional<Key> PollKey() override { return std::nullopt; }
   } keys;

@@ -45,7 +45,7 @@ class RendererSizeTest : public ::testing::Test {
     Feed();
   }
   void ExpectNotice(int rows, int columns) {
-    const std::string notice = "TALLYCRAFTWORK needs at least 80x25 (this terminal is " + std::to_string(columns) + "x" +
+    const std::string notice = "TALLYCRAFTWORK needs at least 80x24 (this terminal is " + std::to_string(columns) + "x" +
                                std::to_string(rows) + ").";
     const std::string shown = notice.substr(0, static_cast<std::size_t>(columns));
     std::string row1;
@@ -122,7 +122,7 @@ TEST_F(RendererSizeTest, ResizeStormKeepsTheLastSize) {
   Feed();
   const struct {
     int rows, columns;
-  } storm[] = {{20, 70}, {30, 60}, {24, 80}, {25, 79}, {12, 30}};
+  } storm[] = {{20, 70}, {30, 60}, {23, 80}, {25, 79}, {12, 30}};
   for (const auto& size : storm) {
     SCOPED_TRACE(std::to_string(size.columns) + "x" + std::to_string(size.rows));
     Resize(size.rows, size.columns);
@@ -145,6 +145,93 @@ TEST_F(RendererSizeTest, EndWhileSmall) {
   EXPECT_EQ(terminal.cursorColumn(), 1);
   EXPECT_EQ(terminal.cursorShape(), testing_support::TerminalCursorShape::Block) << "the terminal's default";
   EXPECT_EQ(terminal.at(1, 1).cp437, 'T');
+}
+
+// A terminal of 24 rows shows 24 rows of the screen, chosen by what rows 1 and 25 hold and
+// where the cursor waits, and follows the frames from one choice to the other.
+Frame Rows(bool row1Text, bool row25Text, int cursorRow) {
+  Frame frame;
+  for (int row = 1; row <= console::kRows; ++row) {
+    const bool text = (row > 1 && row < console::kRows) || (row == 1 && row1Text) || (row == 25 && row25Text);
+    for (int column = 1; column <= console::kColumns; ++column)
+      frame.at(row, column) = text ? Cell{static_cast<std::uint8_t>('A' + (row + column) % 26),
+                                          static_cast<std::uint8_t>((row % 7 + 1) << 4 | 0x0E)}
+                                   : Cell{' ', 0x0B};
+  }
+  frame.cursorShown = true;
+  frame.cursorRow = cursorRow;
+  frame.cursorColumn = 30;
+  return frame;
+}
+
+void ExpectView(const VtermScreen& terminal, const Frame& frame, int top) {
+  for (int row = 1; row <= 24; ++row)
+    for (int column = 1; column <= console::kColumns; ++column) {
+      const Cell want = frame.at(row + top - 1, column);
+      ASSERT_EQ(terminal.at(row, column).cp437, want.character) << row << "," << column << " from row " << top;
+      ASSERT_EQ(terminal.at(row, column).attribute(), want.attribute) << row << "," << column << " from row " << top;
+    }
+  EXPECT_TRUE(terminal.cursorVisible());
+  EXPECT_EQ(terminal.cursorRow(), frame.cursorRow - top + 1);
+  EXPECT_EQ(terminal.cursorColumn(), frame.cursorColumn);
+}
+
+TEST_F(RendererSizeTest, TwentyFourRowsShowTheRowsThatMatter) {
+  const struct {
+    const char* name;
+    Frame frame;
+    int top;
+  } cases[] = {
+      {"row 1 blank", Rows(false, true, 12), 2},
+      {"row 1 blank, the cursor on the key line", Rows(false, true, 25), 2},
+      {"row 25 blank", Rows(true, false, 12), 1},
+      {"both written, the cursor on row 1", Rows(true, true, 1), 1},
+      {"both written, the cursor below", Rows(true, true, 7), 2},
+      {"both blank, the cursor on row 1", Rows(false, false, 1), 1},
+      {"row 1 blank again", Rows(false, true, 3), 2},
+  };
+  renderer.SetTerminalSize(25, 80);
+  renderer.Present(Rows(false, true, 12));
+  Feed();
+  Resize(24, 80);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    renderer.Present(c.frame);
+    Feed();
+    ExpectView(terminal, c.frame, c.top);
+  }
+  // The text window scrolled: the rows move up, the key line stays.
+  Frame scrolled = Rows(false, true, 24);
+  for (int row = 1; row < console::kTextWindowBottom; ++row)
+    for (int column = 1; column <= console::kColumns; ++column) scrolled.at(row, column) = cases[6].frame.at(row + 1, column);
+  renderer.NoteScroll();
+  renderer.Present(scrolled);
+  Feed();
+  ExpectView(terminal, scrolled, 1 + 1);
+  // The whole screen at 25 rows.
+  Resize(25, 80);
+  ExpectShows(scrolled);
+  Resize(24, 80);
+  ExpectView(terminal, scrolled, 2);
+  renderer.Restore();
+  Feed();
+  EXPECT_EQ(terminal.cursorRow(), 23) << "the cursor given back where it waits on the terminal";
+}
+
+// A terminal of 24 rows and more than 80 columns: the view is cleared in a colour, and the
+// columns right of it keep the terminal's own.
+TEST_F(RendererSizeTest, WideTerminalOfTwentyFourRowsKeepsItsOwnColoursRightOfTheScreen) {
+  renderer.SetTerminalSize(25, 80);
+  Frame frame = Rows(false, true, 12);
+  for (int row = 2; row <= 20; ++row)
+    for (int column = 1; column <= console::kColumns; ++column) frame.at(row, column) = Cell{' ', 0x1F};
+  renderer.Present(frame);
+  Feed();
+  Resize(24, 100);
+  ExpectView(terminal, frame, 2);
+  for (int row = 1; row <= 24; ++row)
+    for (int column = 81; column <= 100; ++column)
+      ASSERT_EQ(terminal.at(row, column).background, -1) << row << "," << column;
 }
 
 }  // namespace

@@ -308,25 +308,22 @@ TEST_F(ScreenFixture, FormFeedClearsAndBellRings) {
   ExpectCursor(1, 1);
 }
 
-TEST(ScreenStart, OnRowTwentyFiveTheFirstOperationScrollsOnce) {
+TEST(ScreenStart, AtTheTopLeftWithTheCursorHiddenAndNothingScrollsOfItself) {
   RecordingDisplay display;
-  Screen screen(display, 25, 5);
-  EXPECT_EQ(screen.row(), 24);
-  EXPECT_EQ(screen.column(), 5);
+  Screen screen(display);
+  EXPECT_EQ(screen.row(), 1);
+  EXPECT_EQ(screen.column(), 1);
+  EXPECT_EQ(screen.consoleRow(), 1);
+  EXPECT_EQ(screen.consoleColumn(), 1);
   EXPECT_FALSE(screen.frame().cursorShown);
   screen.SetColor(7, 0);
-  EXPECT_EQ(display.scrolls, 1);
+  screen.Locate(24, 5);
   screen.PutText("x");
-  EXPECT_EQ(display.scrolls, 1);
   EXPECT_EQ(screen.frame().at(24, 5).character, 'x');
-}
-
-TEST(ScreenStart, ElsewhereNothingScrolls) {
-  RecordingDisplay display;
-  Screen screen(display, 12, 40);
+  screen.Locate(12, 40);
   screen.PutText("x");
-  EXPECT_EQ(display.scrolls, 0);
   EXPECT_EQ(screen.frame().at(12, 40).character, 'x');
+  EXPECT_EQ(display.scrolls, 0);
 }
 
 TEST_F(ScreenFixture, PresentSendsTheFrameWithTheCursor) {

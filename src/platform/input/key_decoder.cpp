@@ -16,6 +16,9 @@ constexpr std::uint8_t kEsc = 0x1B;
 bool IsParameter(std::uint8_t b) { return b >= 0x30 && b <= 0x3F; }
 bool IsIntermediate(std::uint8_t b) { return b >= 0x20 && b <= 0x2F; }
 bool IsFinal(std::uint8_t b) { return b >= 0x40 && b <= 0x7E; }
+// The bytes after ESC that begin a string: DCS, OSC, APC, PM and SOS.
+bool IsStringIntroducer(std::uint8_t b) { return b == 'P' || b == ']' || b == '_' || b == '^' || b == 'X'; }
+constexpr std::uint8_t kBel = 0x07, kCan = 0x18, kSub = 0x1A;
 
 void EmitKey(Key key, std::vector<DecodedEvent>& out) { keys::Emit({keys::Outcome::Kind::Key, key}, out); }
 void EmitAltWith(char32_t typed, std::vector<DecodedEvent>& out) {
@@ -39,7 +42,8 @@ void KeyDecoder::Tick(Clock::time_point now, std::vector<DecodedEvent>& out) {
 
 std::optional<Clock::time_point> KeyDecoder::Deadline() const {
   if (state_ == State::Ground) return std::nullopt;
-  return pendingSince_ + kLoneEscape;
+  const bool stringBegun = (state_ == State::String && stringLength_ > 0) || state_ == State::StringEscape;
+  return pendingSince_ + (stringBegun ? Clock::duration(kStringPause) : Clock::duration(kLoneEscape));
 }
 
 void KeyDecoder::Finish(std::vector<DecodedEvent>& out) {
@@ -52,19 +56,23 @@ void KeyDecoder::ExpectCursorReports(int count) { awaited_ = {count > 0, std::ma
 
 void KeyDecoder::Expire(std::vector<DecodedEvent>& out) {
   const bool introducerOnly = sequenceLength_ == 0;
+  const bool stringIntroducerOnly = state_ == State::String && stringLength_ == 0;
   const bool escapeFirst =
-      altPrefix_ && (state_ == State::Escape || ((state_ == State::Csi || state_ == State::Ss3) && introducerOnly));
+      altPrefix_ && (state_ == State::Escape || ((state_ == State::Csi || state_ == State::Ss3) && introducerOnly) ||
+                     stringIntroducerOnly);
   if (escapeFirst) EmitKey(Key::Char(27), out);  // the ESC before was the Esc key after all
   altPrefix_ = false;
   switch (state_) {
     case State::Escape: EmitKey(Key::Char(27), out); break;
-    // ESC [ or ESC O alone was Alt with that key.
+    // ESC [, ESC O, or a string's introducer alone was Alt with that key.
     case State::Csi: if (introducerOnly) EmitAltWith('[', out); break;
     case State::Ss3: if (introducerOnly) EmitAltWith('O', out); break;
-    default: break;  // the start of a sequence that never ended
+    case State::String: if (stringIntroducerOnly) EmitAltWith(stringIntroducer_, out); break;
+    default: break;  // the start of a sequence or a string that never ended
   }
   state_ = State::Ground;
   sequenceLength_ = 0;
+  stringLength_ = 0;
 }
 
 void KeyDecoder::Step(std::uint8_t byte, Clock::time_point now, std::vector<DecodedEvent>& out) {
@@ -126,6 +134,11 @@ void KeyDecoder::Step(std::uint8_t byte, Clock::time_point now, std::vector<Deco
       if (!IsFinal(byte)) return abandon();
       Complete(State::LinuxFunction, byte, out);
       return;
+    case State::String:
+    case State::StringEscape:
+      pendingSince_ = now;
+      StringByte(byte, afterReturn, out);
+      return;
     case State::Overlong:
       pendingSince_ = now;
       if (IsFinal(byte)) {
@@ -135,7 +148,9 @@ void KeyDecoder::Step(std::uint8_t byte, Clock::time_point now, std::vector<Deco
         // byte are all that the answer needs.
         if (overlongAnswer_ && byte == 'c') {
           static constexpr std::uint8_t kMarker[] = {'?'};
+          const std::size_t first = out.size();
           keys::DecodeReply(kMarker, byte, awaited_, out);
+          NoteAnswers(out, first);
         }
       } else if (!IsParameter(byte) && !IsIntermediate(byte)) {
         abandon();
@@ -150,17 +165,32 @@ std::uint8_t KeyDecoder::AltPrefix() {
   return alt ? keys::kAlt : 0;
 }
 
+void KeyDecoder::NoteAnswers(const std::vector<DecodedEvent>& out, std::size_t first) {
+  for (std::size_t i = first; i < out.size(); ++i) {
+    if (out[i].kind == DecodedEvent::Kind::KittyFlags) protocol_ = Protocol::Present;
+    // The device attributes come after the keyboard protocol's answer, where there is one.
+    if (out[i].kind == DecodedEvent::Kind::DeviceAttributes && protocol_ == Protocol::NotYetKnown)
+      protocol_ = Protocol::Absent;
+  }
+}
+
 void KeyDecoder::Complete(State kind, std::uint8_t final, std::vector<DecodedEvent>& out) {
   const std::span<const std::uint8_t> body(sequence_.data(), sequenceLength_);
   state_ = State::Ground;
   sequenceLength_ = 0;
+  const std::size_t first = out.size();
   if (kind == State::Csi && keys::DecodeReply(body, final, awaited_, out)) {
+    NoteAnswers(out, first);
     altPrefix_ = false;
     return;
   }
   const std::uint8_t mods = AltPrefix();
   const std::string_view prefix = kind == State::Csi ? "[" : kind == State::Ss3 ? "O" : "[[";
   if (const KeyString* known = FindKeyString(prefix, body, final)) return keys::Emit(keys::Resolve(known->key, mods), out);
+  // CSI P is F1 in the keyboard protocol (kitty, foot), Delete in st and Pause on the Linux
+  // console, whose key strings say so. A terminal without the protocol that names neither
+  // cannot tell which key it was: the key does nothing.
+  if (kind == State::Csi && body.empty() && final == 'P' && protocol_ == Protocol::Absent) return;
   switch (kind) {
     case State::Csi: keys::DecodeCsi(body, final, out, mods); return;
     case State::Ss3: keys::DecodeSs3(body, final, out, mods); return;
@@ -207,14 +237,62 @@ void KeyDecoder::Escape(std::uint8_t byte, std::vector<DecodedEvent>& out) {
     EmitKey(Key::Char(27), out);
     altPrefix_ = false;
     Escape(byte, out);
+  } else if (IsStringIntroducer(byte)) {  // a string, or Alt with this key when nothing follows
+    state_ = State::String;
+    stringIntroducer_ = byte;
+    stringLength_ = 0;
+    // While the start-up answers are awaited a device control string is kept: it may be the
+    // answer to a status request (DECRQSS).
+    keepDeviceControl_ = byte == 'P' && awaited_.awaiting;
+    deviceControl_.textLength = 0;
+    deviceControlOverlong_ = false;
   } else if (byte >= 0x80) {  // Alt with a typed character: the character is no key of its own
-    EmitKey(Key::Unknown(), out);
+    EmitKey(Key::Unlisted(), out);
     utf8Discard_ = true;
     Utf8(byte, out);
   } else if (byte < 0x20 || byte == 0x7F) {  // Alt with a control key (Alt+Backspace, Alt+Enter, ...)
-    EmitKey(Key::Unknown(), out);
+    EmitKey(Key::Unlisted(), out);
   } else {
     EmitAltWith(byte, out);
+  }
+}
+
+// A string ends at BEL or ST (ESC \) and is dropped; CAN and SUB cancel it. Any other control
+// byte is a key pressed while a string broke off: the string is dropped and the byte is the key.
+// An ESC that begins no ST begins a sequence of its own. Its bytes are not kept, only counted,
+// but for a device control string while the answers are awaited, which ends as an event.
+void KeyDecoder::StringByte(std::uint8_t byte, bool afterReturn, std::vector<DecodedEvent>& out) {
+  const auto end = [&](bool complete) {
+    state_ = State::Ground;
+    altPrefix_ = false;
+    stringLength_ = 0;
+    if (complete && keepDeviceControl_ && !deviceControlOverlong_) out.push_back(deviceControl_);
+    keepDeviceControl_ = false;
+  };
+  if (state_ == State::StringEscape) {
+    end(byte == '\\');
+    if (byte == '\\') return;
+    state_ = State::Escape;  // a second ESC begins afresh; any other byte goes with the ESC
+    if (byte != kEsc) Escape(byte, out);
+    return;
+  }
+  if (byte == kEsc) {
+    state_ = State::StringEscape;
+  } else if (byte == kBel) {
+    end(true);
+  } else if (byte == kCan || byte == kSub) {
+    end(false);
+  } else if (byte < 0x20 || byte == 0x7F) {
+    end(false);
+    Ground(byte, afterReturn, out);
+  } else if (++stringLength_ > kMaxString) {
+    end(false);
+  } else if (keepDeviceControl_) {
+    if (deviceControl_.textLength < DecodedEvent::kTextSize) {
+      deviceControl_.text[deviceControl_.textLength++] = static_cast<char>(byte);
+    } else {
+      deviceControlOverlong_ = true;  // no answer the program asked for
+    }
   }
 }
 
@@ -228,7 +306,7 @@ void KeyDecoder::Ground(std::uint8_t byte, bool afterReturn, std::vector<Decoded
   // The erase character is Backspace; of 8 and 127, the other is Ctrl+Backspace.
   const std::uint8_t backspace = settings_.erase == 8 ? 8 : 127;
   if (byte == 8 || byte == 127) return EmitKey(Key::Char(byte == backspace ? 8 : 127), out);
-  if (byte == 0) return EmitKey(Key::Ext(console::ext::CtrlTwo), out);
+  if (byte == 0) return EmitKey(Key::Scan(console::scan::CtrlTwo), out);
   EmitKey(Key::Char(byte), out);
 }
 

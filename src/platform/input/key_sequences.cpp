@@ -141,6 +141,8 @@ void DecodeCsi(std::span<const std::uint8_t> body, std::uint8_t final, std::vect
     if (key) EmitKey(KeyRef{key->named, static_cast<std::uint8_t>(key->mods | *suffix), key->text}, p, 1, out, extraMods);
     return;
   }
+  if (p.count <= 1)
+    if (const auto key = LocalEditingKey(p.Get(0, 0, 0), final)) return EmitKey(*key, p, 1, out, extraMods);
   // xterm's F3 with modifiers, CSI 1 ; m R, has the bytes of a cursor position report; a report
   // no answer is awaited for is the key (DecodeReply takes those awaited). Without a modifier
   // these bytes are no key: a stray report, dropped.

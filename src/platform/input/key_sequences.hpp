@@ -22,7 +22,7 @@ void DecodeSs3(std::span<const std::uint8_t> body, std::uint8_t final, std::vect
                std::uint8_t extraMods = 0);
 void DecodeLinuxConsole(std::uint8_t final, std::vector<DecodedEvent>& out, std::uint8_t extraMods = 0);
 
-// Appends the key of an outcome, if it has one. An extended code goes out as the tables give
+// Appends the key of an outcome, if it has one. A scan code goes out as the tables give
 // it: which codes the program knows is for the keyboard that reads the keys to decide.
 void Emit(const Outcome& outcome, std::vector<DecodedEvent>& out);
 

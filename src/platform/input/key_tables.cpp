@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 #include "platform/cp437.hpp"
 
@@ -9,14 +10,15 @@ namespace platform::keys {
 namespace {
 
 using console::Key;
-namespace ext = console::ext;
+namespace scan = console::scan;
 
 constexpr Outcome Drop() { return {}; }
 constexpr Outcome Give(Key key) { return {Outcome::Kind::Key, key}; }
 constexpr Outcome Char(std::uint8_t byte) { return Give(Key::Char(byte)); }
-constexpr Outcome Ext(std::uint8_t code) { return Give(Key::Ext(code)); }
-constexpr Outcome Unknown() { return Give(Key::Unknown()); }
+constexpr Outcome Scan(std::uint8_t code) { return Give(Key::Scan(code)); }
+constexpr Outcome Unlisted() { return Give(Key::Unlisted()); }
 constexpr Outcome Break() { return Give(Key::CtrlBreak()); }
+constexpr Outcome Untypable() { return Give(Key::Untypable()); }
 
 // Each named key alone and with one modifier. A key with two or more modifiers, or one
 // that gives no code here, is a key the program does not know. Shift on an arrow or editing
@@ -25,43 +27,44 @@ struct NamedRow {
   Named named;
   Outcome plain, shift, ctrl, alt;
 };
-constexpr Outcome U = Unknown();
+constexpr Outcome kUnlisted = Unlisted();
 constexpr NamedRow kNamedKeys[] = {
-    {Named::Up, Ext(ext::Up), U, U, U},
-    {Named::Down, Ext(ext::Down), U, U, U},
-    {Named::Left, Ext(ext::Left), U, Ext(ext::CtrlLeft), U},
-    {Named::Right, Ext(ext::Right), U, Ext(ext::CtrlRight), U},
-    {Named::Home, Ext(ext::Home), U, Ext(ext::CtrlHome), U},
-    {Named::End, Ext(ext::End), U, Ext(ext::CtrlEnd), U},
-    {Named::PgUp, Ext(ext::PgUp), U, Ext(ext::CtrlPgUp), U},
-    {Named::PgDn, Ext(ext::PgDn), U, Ext(ext::CtrlPgDn), U},
-    {Named::Ins, Ext(ext::Ins), U, U, U},
-    {Named::Del, Ext(ext::Del), U, U, U},
-    {Named::F1, Ext(59), Ext(84), Ext(94), Ext(104)},
-    {Named::F2, Ext(60), Ext(85), Ext(95), Ext(105)},
-    {Named::F3, Ext(61), Ext(86), Ext(96), Ext(106)},
-    {Named::F4, Ext(62), Ext(87), Ext(97), Ext(107)},
-    {Named::F5, Ext(63), Ext(88), Ext(98), Ext(108)},
-    {Named::F6, Ext(64), Ext(89), Ext(99), Ext(109)},
-    {Named::F7, Ext(65), Ext(90), Ext(100), Ext(110)},
-    {Named::F8, Ext(66), Ext(91), Ext(101), Ext(111)},
-    {Named::F9, Ext(67), Ext(92), Ext(102), Ext(112)},
-    {Named::F10, Ext(68), Ext(93), Ext(103), Ext(113)},
-    {Named::F11, Ext(ext::F11), Ext(ext::ShiftF11), Ext(ext::CtrlF11), Ext(ext::AltF11)},
-    {Named::F12, Ext(ext::F12), Ext(ext::ShiftF12), Ext(ext::CtrlF12), Ext(ext::AltF12)},
-    {Named::Tab, Char(9), Ext(ext::ShiftTab), U, U},
-    {Named::Enter, Char(13), Char(13), Char(10), U},      // Ctrl+Enter is the byte 10, as Ctrl+J
-    {Named::Backspace, Char(8), Char(8), Char(127), U},   // Ctrl+Backspace is the byte 127
-    {Named::Escape, Char(27), Char(27), U, U},
-    {Named::PrintScreen, U, U, Ext(ext::CtrlPrtSc), U},
-    {Named::Pause, U, U, Break(), U},                      // Ctrl+Pause is Ctrl+Break
-    {Named::ScrollLock, Drop(), Drop(), Break(), Drop()},  // Break on keyboards without Pause
-    {Named::Other, U, U, U, U},
+    {Named::Up, Scan(scan::Up), kUnlisted, kUnlisted, kUnlisted},
+    {Named::Down, Scan(scan::Down), kUnlisted, kUnlisted, kUnlisted},
+    {Named::Left, Scan(scan::Left), kUnlisted, Scan(scan::CtrlLeft), kUnlisted},
+    {Named::Right, Scan(scan::Right), kUnlisted, Scan(scan::CtrlRight), kUnlisted},
+    {Named::Home, Scan(scan::Home), kUnlisted, Scan(scan::CtrlHome), kUnlisted},
+    {Named::End, Scan(scan::End), kUnlisted, Scan(scan::CtrlEnd), kUnlisted},
+    {Named::PgUp, Scan(scan::PgUp), kUnlisted, Scan(scan::CtrlPgUp), kUnlisted},
+    {Named::PgDn, Scan(scan::PgDn), kUnlisted, Scan(scan::CtrlPgDn), kUnlisted},
+    {Named::Ins, Scan(scan::Ins), kUnlisted, kUnlisted, kUnlisted},
+    {Named::Del, Scan(scan::Del), kUnlisted, kUnlisted, kUnlisted},
+    {Named::F1, Scan(59), Scan(84), Scan(94), Scan(104)},
+    {Named::F2, Scan(60), Scan(85), Scan(95), Scan(105)},
+    {Named::F3, Scan(61), Scan(86), Scan(96), Scan(106)},
+    {Named::F4, Scan(62), Scan(87), Scan(97), Scan(107)},
+    {Named::F5, Scan(63), Scan(88), Scan(98), Scan(108)},
+    {Named::F6, Scan(64), Scan(89), Scan(99), Scan(109)},
+    {Named::F7, Scan(65), Scan(90), Scan(100), Scan(110)},
+    {Named::F8, Scan(66), Scan(91), Scan(101), Scan(111)},
+    {Named::F9, Scan(67), Scan(92), Scan(102), Scan(112)},
+    {Named::F10, Scan(68), Scan(93), Scan(103), Scan(113)},
+    {Named::F11, Scan(scan::F11), Scan(scan::ShiftF11), Scan(scan::CtrlF11), Scan(scan::AltF11)},
+    {Named::F12, Scan(scan::F12), Scan(scan::ShiftF12), Scan(scan::CtrlF12), Scan(scan::AltF12)},
+    {Named::Tab, Char(9), Scan(scan::ShiftTab), kUnlisted, kUnlisted},
+    {Named::Enter, Char(13), Char(13), Char(10), kUnlisted},     // Ctrl+Enter is the byte 10, as Ctrl+J
+    {Named::Backspace, Char(8), Char(8), Char(127), kUnlisted},  // Ctrl+Backspace is the byte 127
+    {Named::Escape, Char(27), Char(27), kUnlisted, kUnlisted},
+    {Named::PrintScreen, kUnlisted, kUnlisted, Scan(scan::CtrlPrtSc), kUnlisted},
+    {Named::Pause, kUnlisted, kUnlisted, Break(), kUnlisted},     // Ctrl+Pause is Ctrl+Break
+    {Named::ScrollLock, Drop(), Drop(), Break(), Drop()},        // Break on keyboards without Pause
+    {Named::Other, kUnlisted, kUnlisted, kUnlisted, kUnlisted},
     {Named::Ignored, Drop(), Drop(), Drop(), Drop()},
 };
 
-constexpr KeyRef N(Named named, std::uint8_t mods = 0) { return {named, mods, 0}; }
-constexpr KeyRef T(char32_t text) { return {Named::Text, 0, text}; }
+// A named key with its modifiers, and a key that types a character.
+constexpr KeyRef Ref(Named named, std::uint8_t mods = 0) { return {named, mods, 0}; }
+constexpr KeyRef Typed(char32_t text) { return {Named::Text, 0, text}; }
 
 struct FinalRow {
   std::uint8_t final;
@@ -70,12 +73,12 @@ struct FinalRow {
 
 // CSI [1;m] final: xterm's cursor keys and F1..F4, rxvt's shifted arrows, Shift+Tab.
 constexpr FinalRow kCsiFinals[] = {
-    {'A', N(Named::Up)},   {'B', N(Named::Down)},  {'C', N(Named::Right)}, {'D', N(Named::Left)},
-    {'H', N(Named::Home)}, {'F', N(Named::End)},   {'E', N(Named::Other)}, {'G', N(Named::Other)},
-    {'P', N(Named::F1)},   {'Q', N(Named::F2)},    {'R', N(Named::F3)},    {'S', N(Named::F4)},
-    {'Z', N(Named::Tab, kShift)},
-    {'a', N(Named::Up, kShift)},   {'b', N(Named::Down, kShift)},
-    {'c', N(Named::Right, kShift)}, {'d', N(Named::Left, kShift)},
+    {'A', Ref(Named::Up)},   {'B', Ref(Named::Down)},  {'C', Ref(Named::Right)}, {'D', Ref(Named::Left)},
+    {'H', Ref(Named::Home)}, {'F', Ref(Named::End)},   {'E', Ref(Named::Other)}, {'G', Ref(Named::Other)},
+    {'P', Ref(Named::F1)},   {'Q', Ref(Named::F2)},    {'R', Ref(Named::F3)},    {'S', Ref(Named::F4)},
+    {'Z', Ref(Named::Tab, kShift)},
+    {'a', Ref(Named::Up, kShift)},   {'b', Ref(Named::Down, kShift)},
+    {'c', Ref(Named::Right, kShift)}, {'d', Ref(Named::Left, kShift)},
 };
 
 // SS3 [m] final. The program keeps the cursor keys in normal mode and the keypad numeric, so
@@ -86,23 +89,45 @@ constexpr FinalRow kCsiFinals[] = {
 // operators: the editing keys are those keys, never digits, except that w is End as PuTTY has it.
 // With a modifier parameter (SS3 1 ; m final) the parameter alone gives the modifiers.
 constexpr FinalRow kSs3Finals[] = {
-    {'A', N(Named::Up)},   {'B', N(Named::Down)},  {'C', N(Named::Right, kCtrl)}, {'D', N(Named::Left, kCtrl)},
-    {'H', N(Named::Home)}, {'F', N(Named::End)},   {'E', N(Named::Other)},
-    {'P', N(Named::F1)},   {'Q', N(Named::F2)},    {'R', N(Named::F3)},    {'S', N(Named::F4)},
-    {'T', N(Named::F5)},   {'U', N(Named::F6)},    {'V', N(Named::F7)},    {'W', N(Named::F8)},
-    {'X', N(Named::F9)},   {'Y', N(Named::F10)},
-    {'a', N(Named::Up, kCtrl)},    {'b', N(Named::Down, kCtrl)},
-    {'c', N(Named::Right, kCtrl)}, {'d', N(Named::Left, kCtrl)},
-    {'M', N(Named::Enter)},
-    {'j', T('*')}, {'k', T('+')}, {'l', T(',')}, {'m', T('-')}, {'o', T('/')},
-    {'p', N(Named::Ins)},  {'q', N(Named::End)},   {'r', N(Named::Down)},  {'s', N(Named::PgDn)},
-    {'t', N(Named::Left)}, {'u', N(Named::Other)}, {'v', N(Named::Right)}, {'w', N(Named::End)},
-    {'x', N(Named::Up)},   {'y', N(Named::PgUp)},  {'n', N(Named::Del)},
+    {'A', Ref(Named::Up)},   {'B', Ref(Named::Down)},  {'C', Ref(Named::Right, kCtrl)}, {'D', Ref(Named::Left, kCtrl)},
+    {'H', Ref(Named::Home)}, {'F', Ref(Named::End)},   {'E', Ref(Named::Other)},
+    {'P', Ref(Named::F1)},   {'Q', Ref(Named::F2)},    {'R', Ref(Named::F3)},    {'S', Ref(Named::F4)},
+    {'T', Ref(Named::F5)},   {'U', Ref(Named::F6)},    {'V', Ref(Named::F7)},    {'W', Ref(Named::F8)},
+    {'X', Ref(Named::F9)},   {'Y', Ref(Named::F10)},
+    {'a', Ref(Named::Up, kCtrl)},    {'b', Ref(Named::Down, kCtrl)},
+    {'c', Ref(Named::Right, kCtrl)}, {'d', Ref(Named::Left, kCtrl)},
+    {'M', Ref(Named::Enter)},
+    {'j', Typed('*')}, {'k', Typed('+')}, {'l', Typed(',')}, {'m', Typed('-')}, {'o', Typed('/')},
+    {'p', Ref(Named::Ins)},  {'q', Ref(Named::End)},   {'r', Ref(Named::Down)},  {'s', Ref(Named::PgDn)},
+    {'t', Ref(Named::Left)}, {'u', Ref(Named::Other)}, {'v', Ref(Named::Right)}, {'w', Ref(Named::End)},
+    {'x', Ref(Named::Up)},   {'y', Ref(Named::PgUp)},  {'n', Ref(Named::Del)},
+};
+
+// CSI [n] final that st sends for its editing keys while the keypad is numeric (the screen's
+// own editing functions: delete a character, insert mode, erase in display and in line).
+// Its Delete, CSI P, is also the Linux console's Pause and the keyboard protocol's F1, and is
+// decided by the decoder; these are no other terminal's keys.
+struct LocalEditingRow {
+  int number;  // 0: none
+  std::uint8_t final;
+  KeyRef key;
+};
+constexpr LocalEditingRow kLocalEditing[] = {
+    {4, 'h', Ref(Named::Ins)},          {4, 'l', Ref(Named::Ins, kShift)},
+    {2, 'K', Ref(Named::Del, kShift)},  {2, 'J', Ref(Named::Home, kShift)},
+    {0, 'K', Ref(Named::End, kShift)},  {0, 'J', Ref(Named::End, kCtrl)},
+};
+
+// Typographic characters that pasted text and many keyboards give, typed as their plain twins.
+constexpr std::pair<char32_t, char32_t> kTypographicTwins[] = {
+    {U'\u2013', U'-'},  {U'\u2014', U'-'},   // en and em dash
+    {U'\u2018', U'\''}, {U'\u2019', U'\''},  // single quotation marks
+    {U'\u201C', U'"'},  {U'\u201D', U'"'},   // double quotation marks
 };
 
 // ESC [ [ final: the Linux console's F1..F5.
 constexpr FinalRow kLinuxFinals[] = {
-    {'A', N(Named::F1)}, {'B', N(Named::F2)}, {'C', N(Named::F3)}, {'D', N(Named::F4)}, {'E', N(Named::F5)},
+    {'A', Ref(Named::F1)}, {'B', Ref(Named::F2)}, {'C', Ref(Named::F3)}, {'D', Ref(Named::F4)}, {'E', Ref(Named::F5)},
 };
 
 struct NumberRow {
@@ -114,33 +139,33 @@ struct NumberRow {
 // 25 to 34 are Shift+F3..F10 as rxvt and the Linux console send them (Shift+F1 and Shift+F2
 // arrive as 23 and 24, the same as F11 and F12).
 constexpr NumberRow kTildeNumbers[] = {
-    {1, N(Named::Home)},  {2, N(Named::Ins)},   {3, N(Named::Del)},   {4, N(Named::End)},
-    {5, N(Named::PgUp)},  {6, N(Named::PgDn)},  {7, N(Named::Home)},  {8, N(Named::End)},
-    {11, N(Named::F1)},   {12, N(Named::F2)},   {13, N(Named::F3)},   {14, N(Named::F4)},
-    {15, N(Named::F5)},   {17, N(Named::F6)},   {18, N(Named::F7)},   {19, N(Named::F8)},
-    {20, N(Named::F9)},   {21, N(Named::F10)},  {23, N(Named::F11)},  {24, N(Named::F12)},
-    {25, N(Named::F3, kShift)}, {26, N(Named::F4, kShift)}, {28, N(Named::F5, kShift)},
-    {29, N(Named::F6, kShift)}, {31, N(Named::F7, kShift)}, {32, N(Named::F8, kShift)},
-    {33, N(Named::F9, kShift)}, {34, N(Named::F10, kShift)},
+    {1, Ref(Named::Home)},  {2, Ref(Named::Ins)},   {3, Ref(Named::Del)},   {4, Ref(Named::End)},
+    {5, Ref(Named::PgUp)},  {6, Ref(Named::PgDn)},  {7, Ref(Named::Home)},  {8, Ref(Named::End)},
+    {11, Ref(Named::F1)},   {12, Ref(Named::F2)},   {13, Ref(Named::F3)},   {14, Ref(Named::F4)},
+    {15, Ref(Named::F5)},   {17, Ref(Named::F6)},   {18, Ref(Named::F7)},   {19, Ref(Named::F8)},
+    {20, Ref(Named::F9)},   {21, Ref(Named::F10)},  {23, Ref(Named::F11)},  {24, Ref(Named::F12)},
+    {25, Ref(Named::F3, kShift)}, {26, Ref(Named::F4, kShift)}, {28, Ref(Named::F5, kShift)},
+    {29, Ref(Named::F6, kShift)}, {31, Ref(Named::F7, kShift)}, {32, Ref(Named::F8, kShift)},
+    {33, Ref(Named::F9, kShift)}, {34, Ref(Named::F10, kShift)},
 };
 
 // The kitty protocol's codes for keys without a character (and Esc, Enter, Tab, Backspace).
 constexpr NumberRow kKittyCodes[] = {
-    {8, N(Named::Backspace)}, {9, N(Named::Tab)}, {13, N(Named::Enter)}, {27, N(Named::Escape)},
-    {127, N(Named::Backspace)},
-    {57358, N(Named::Ignored)},  // Caps Lock
-    {57359, N(Named::ScrollLock)},
-    {57360, N(Named::Ignored)},  // Num Lock
-    {57361, N(Named::PrintScreen)},
-    {57362, N(Named::Pause)},
+    {8, Ref(Named::Backspace)}, {9, Ref(Named::Tab)}, {13, Ref(Named::Enter)}, {27, Ref(Named::Escape)},
+    {127, Ref(Named::Backspace)},
+    {57358, Ref(Named::Ignored)},  // Caps Lock
+    {57359, Ref(Named::ScrollLock)},
+    {57360, Ref(Named::Ignored)},  // Num Lock
+    {57361, Ref(Named::PrintScreen)},
+    {57362, Ref(Named::Pause)},
     // The keypad: 0..9, then . / * - + Enter = , and the keypad's cursor keys.
-    {57399, T('0')}, {57400, T('1')}, {57401, T('2')}, {57402, T('3')}, {57403, T('4')},
-    {57404, T('5')}, {57405, T('6')}, {57406, T('7')}, {57407, T('8')}, {57408, T('9')},
-    {57409, T('.')}, {57410, T('/')}, {57411, T('*')}, {57412, T('-')}, {57413, T('+')},
-    {57414, N(Named::Enter)}, {57415, T('=')}, {57416, T(',')},
-    {57417, N(Named::Left)}, {57418, N(Named::Right)}, {57419, N(Named::Up)}, {57420, N(Named::Down)},
-    {57421, N(Named::PgUp)}, {57422, N(Named::PgDn)}, {57423, N(Named::Home)}, {57424, N(Named::End)},
-    {57425, N(Named::Ins)}, {57426, N(Named::Del)},
+    {57399, Typed('0')}, {57400, Typed('1')}, {57401, Typed('2')}, {57402, Typed('3')}, {57403, Typed('4')},
+    {57404, Typed('5')}, {57405, Typed('6')}, {57406, Typed('7')}, {57407, Typed('8')}, {57408, Typed('9')},
+    {57409, Typed('.')}, {57410, Typed('/')}, {57411, Typed('*')}, {57412, Typed('-')}, {57413, Typed('+')},
+    {57414, Ref(Named::Enter)}, {57415, Typed('=')}, {57416, Typed(',')},
+    {57417, Ref(Named::Left)}, {57418, Ref(Named::Right)}, {57419, Ref(Named::Up)}, {57420, Ref(Named::Down)},
+    {57421, Ref(Named::PgUp)}, {57422, Ref(Named::PgDn)}, {57423, Ref(Named::Home)}, {57424, Ref(Named::End)},
+    {57425, Ref(Named::Ins)}, {57426, Ref(Named::Del)},
 };
 constexpr int kKittyModifierFirst = 57441, kKittyModifierLast = 57454;  // Shift, Ctrl, Alt, ... alone
 constexpr int kKittyPrivateFirst = 57344, kKittyPrivateLast = 63743;    // codes of keys without text
@@ -159,14 +184,14 @@ Outcome ResolveNamed(Named named, std::uint8_t mods) {
   if (ShiftIgnored(named)) mods &= static_cast<std::uint8_t>(~kShift);
   const auto row = std::find_if(std::begin(kNamedKeys), std::end(kNamedKeys),
                                 [named](const NamedRow& r) { return r.named == named; });
-  if (row == std::end(kNamedKeys)) return Unknown();
+  if (row == std::end(kNamedKeys)) return Unlisted();
   if (named == Named::Ignored) return Drop();
   switch (mods) {
     case 0: return row->plain;
     case kShift: return row->shift;
     case kCtrl: return row->ctrl;
     case kAlt: return row->alt;
-    default: return Unknown();
+    default: return Unlisted();
   }
 }
 
@@ -182,34 +207,41 @@ Outcome CtrlText(char32_t c) {
     case ']': return Char(29);
     case '^': case '6': return Char(30);
     case '_': case '-': return Char(31);
-    case '@': case '2': case ' ': return Ext(ext::CtrlTwo);  // the byte 0
-    default: return Unknown();
+    case '@': case '2': case ' ': return Scan(scan::CtrlTwo);  // the byte 0
+    default: return Unlisted();
   }
 }
 
 // Alt with a character key: the letter's scan code, or Alt+1..9, 0, minus, equals.
 Outcome AltText(char32_t c) {
-  if (IsLetter(c)) return Ext(ext::AltLetter(static_cast<char>(Upper(c))));
-  if (c >= '1' && c <= '9') return Ext(static_cast<std::uint8_t>(ext::AltOne + (c - '1')));
+  if (IsLetter(c)) return Scan(scan::AltLetter(static_cast<char>(Upper(c))));
+  if (c >= '1' && c <= '9') return Scan(static_cast<std::uint8_t>(scan::AltOne + (c - '1')));
   switch (c) {
-    case '0': return Ext(ext::AltOne + 9);
-    case '-': return Ext(ext::AltOne + 10);
-    case '=': return Ext(ext::AltOne + 11);
-    default: return Unknown();
+    case '0': return Scan(scan::AltOne + 9);
+    case '-': return Scan(scan::AltOne + 10);
+    case '=': return Scan(scan::AltOne + 11);
+    default: return Unlisted();
   }
+}
+
+char32_t PlainTwin(char32_t c) {
+  for (const auto& [typographic, plain] : kTypographicTwins)
+    if (c == typographic) return plain;
+  return c;
 }
 
 Outcome ResolveText(char32_t text, std::uint8_t mods) {
   if (mods == 0 || mods == kShift) {
-    const char32_t typed = mods == kShift ? Upper(text) : text;
+    const char32_t typed = PlainTwin(mods == kShift ? Upper(text) : text);
+    const auto byte = UnicodeToCp437(typed);
+    if (!byte) return Untypable();  // no glyph in code page 437: the line cannot hold it
     // The glyphs of the control bytes type nothing: a pasted arrow or heart must not act as
     // Esc or Ctrl+C.
-    const auto byte = UnicodeToCp437(typed);
-    return byte && *byte >= 32 && *byte != 127 ? Char(*byte) : Drop();
+    return *byte >= 32 && *byte != 127 ? Char(*byte) : Drop();
   }
   if ((mods & ~kShift) == kCtrl) return CtrlText(text);
   if ((mods & ~kShift) == kAlt) return AltText(text);
-  return Unknown();
+  return Unlisted();
 }
 
 }  // namespace
@@ -218,6 +250,13 @@ std::optional<KeyRef> CsiFinalKey(std::uint8_t final) { return Find(kCsiFinals, 
 std::optional<KeyRef> Ss3FinalKey(std::uint8_t final) { return Find(kSs3Finals, &FinalRow::final, final); }
 std::optional<KeyRef> LinuxConsoleKey(std::uint8_t final) { return Find(kLinuxFinals, &FinalRow::final, final); }
 std::optional<KeyRef> TildeKey(int number) { return Find(kTildeNumbers, &NumberRow::number, number); }
+
+std::optional<KeyRef> LocalEditingKey(int number, std::uint8_t final) {
+  const auto it = std::find_if(std::begin(kLocalEditing), std::end(kLocalEditing),
+                               [&](const LocalEditingRow& r) { return r.number == number && r.final == final; });
+  if (it == std::end(kLocalEditing)) return std::nullopt;
+  return it->key;
+}
 
 std::optional<std::uint8_t> TildeSuffixMods(std::uint8_t final) {
   switch (final) {
@@ -231,9 +270,10 @@ std::optional<std::uint8_t> TildeSuffixMods(std::uint8_t final) {
 
 KeyRef KittyKey(int code) {
   if (const auto key = Find(kKittyCodes, &NumberRow::number, code)) return *key;
-  if (code >= kKittyModifierFirst && code <= kKittyModifierLast) return N(Named::Ignored);
-  if ((code >= kKittyPrivateFirst && code <= kKittyPrivateLast) || code < 32 || code > 0x10FFFF) return N(Named::Other);
-  return T(static_cast<char32_t>(code));
+  if (code >= kKittyModifierFirst && code <= kKittyModifierLast) return Ref(Named::Ignored);
+  if ((code >= kKittyPrivateFirst && code <= kKittyPrivateLast) || code < 32 || code > 0x10FFFF)
+    return Ref(Named::Other);
+  return Typed(static_cast<char32_t>(code));
 }
 
 std::optional<std::uint8_t> ModsFromParameter(int parameter) {

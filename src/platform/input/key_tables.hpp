@@ -40,6 +40,8 @@ struct Outcome {
 std::optional<KeyRef> CsiFinalKey(std::uint8_t final);
 std::optional<KeyRef> Ss3FinalKey(std::uint8_t final);
 std::optional<KeyRef> LinuxConsoleKey(std::uint8_t final);
+// st's editing keys with the keypad numeric: `CSI [n] final` (`number` 0 without n).
+std::optional<KeyRef> LocalEditingKey(int number, std::uint8_t final);
 // The number of `CSI n ~` (and rxvt's `CSI n $`, `n ^`, `n @`).
 std::optional<KeyRef> TildeKey(int number);
 // The modifiers that rxvt's suffixes `$`, `^` and `@` stand for; none for `~`.

@@ -49,6 +49,24 @@ constexpr std::pair<const char*, Named> kModifiedKeys[] = {
 };
 constexpr int kFirstModifier = 2, kLastModifier = 8;
 
+// What terminals send with the keypad numeric and the cursor keys normal, the program's
+// modes, where the built-in table cannot tell it: CSI P, the keyboard protocol's F1, is st's
+// Delete and the Linux console's Pause. Matched against TERM, itself or with a suffix after '-'.
+struct TypeKey {
+  std::string_view type;
+  std::string_view bytes;
+  Named named;
+};
+constexpr TypeKey kNumericKeypadKeys[] = {
+    {"st", "\x1b[P", Named::Del},
+    {"stterm", "\x1b[P", Named::Del},
+    {"linux", "\x1b[P", Named::Pause},
+};
+
+bool OfType(std::string_view terminalType, std::string_view type) {
+  return terminalType == type || (terminalType.starts_with(type) && terminalType[type.size()] == '-');
+}
+
 struct EntryDeleter {
   void operator()(TERMINAL* entry) const { del_curterm(entry); }
 };
@@ -66,11 +84,13 @@ std::vector<KeyString> TerminfoKeyStrings(const char* terminalType) {
   if (terminalType == nullptr || *terminalType == '\0') return {};
   int status = 0;
   // No terminal is set up: the entry is only read (-1 is no descriptor).
-  if (setupterm(terminalType, -1, &status) != OK) return {};
+  std::vector<KeyString> found;
+  for (const TypeKey& known : kNumericKeypadKeys)
+    if (OfType(terminalType, known.type)) found.push_back(KeyString{std::string(known.bytes), keys::KeyRef{known.named, 0, 0}});
+  if (setupterm(terminalType, -1, &status) != OK) return found;
   const std::unique_ptr<TERMINAL, EntryDeleter> entry(cur_term);
   const bool applicationCursor = StringOf("smkx").find("\x1b[?1h") != std::string_view::npos;
 
-  std::vector<KeyString> found;
   const auto take = [&](const std::string& name, Named named, std::uint8_t mods, bool cursorMode) {
     const std::string_view bytes = StringOf(name);
     if (bytes.size() < 2 || bytes.front() != '\x1b') return;

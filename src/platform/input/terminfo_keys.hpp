@@ -12,7 +12,9 @@ namespace platform {
 // `terminalType` (TERM) is unset or has no entry. Only strings that begin with ESC are taken.
 // An entry whose keypad-transmit mode switches the cursor keys to their application form
 // names that form for them: those strings are left out, as the program keeps the cursor keys
-// in normal mode.
+// in normal mode. The entry's strings describe the keypad-transmit mode; where a terminal
+// type is known to send a string of the entry's for another key while the keypad is numeric,
+// that key comes first (st's Delete, the Linux console's Pause).
 std::vector<KeyString> TerminfoKeyStrings(const char* terminalType);
 
 }  // namespace platform

@@ -55,14 +55,16 @@ inline constexpr std::string_view kResetPen = "\x1b[0m";
 inline constexpr std::string_view kTextWindowRegion = "\x1b[1;24r";  // also homes the cursor
 inline constexpr std::string_view kResetRegion = "\x1b[r";           // also homes the cursor
 inline constexpr std::string_view kClearAll = "\x1b[2J";
+inline constexpr std::string_view kEraseToLineEnd = "\x1b[K";  // in the pen's colours
 // The cursor on the first column below the screen, where the shell writes after a stop or a
 // crash.
 inline constexpr std::string_view kBelowTheScreen = "\x1b[25;1H\r\n";
 
 // The keyboard. Cursor keys in normal mode (DECCKM off) and the keypad numeric (DECKPNM): then
 // ESC O C and ESC O D can only be PuTTY's Ctrl+Right and Ctrl+Left, and no keypad sends SS3
-// digits. The kitty keyboard protocol is pushed with the flag that disambiguates the escape
-// codes, and popped again.
+// digits (in keypad-transmit mode PuTTY's keypad 1 is SS3 q, rxvt's keypad End: see the
+// recordings in tests/data/emulator_keys). The kitty keyboard protocol is pushed with the flag
+// that disambiguates the escape codes, and popped again.
 inline constexpr std::string_view kKeyboardModes = "\x1b[?1l\x1b>";
 inline constexpr std::string_view kPushKeyboardProtocol = "\x1b[>1u";
 inline constexpr std::string_view kPopKeyboardProtocol = "\x1b[<u";
@@ -76,6 +78,14 @@ inline constexpr std::string_view kPopKeyboardProtocol = "\x1b[<u";
 inline constexpr std::string_view kKeyboardProtocolQuery = "\x1b[?u";
 inline constexpr std::string_view kRepeatProbe = "\x1b[1;1H\xe2\x94\x80\x1b[2b\x1b[6n";
 inline constexpr std::string_view kDeviceAttributesRequest = "\x1b[c";
+// The cursor style the terminal has (DECRQSS for DECSCUSR), given back at the end; a terminal
+// that has DECSCUSR answers DCS 1 $ r Ps SP q ST.
+inline constexpr std::string_view kCursorStyleQuery = "\x1bP$q q\x1b\\";
+// Whether the terminal shows UTF-8: é, two bytes in UTF-8, at the top left and a report of
+// the cursor's place. A UTF-8 terminal reports column 2; one that shows each byte as a
+// character of its own (Latin-1, or no UTF-8 mode) reports column 3. Sent just before the REP
+// probe, which writes over it.
+inline constexpr std::string_view kUtf8Probe = "\x1b[1;1H\xc3\xa9\x1b[6n";
 
 template <SequenceOut Out>
 void Number(Out& out, int n) {
@@ -214,16 +224,29 @@ constexpr std::string_view CursorShape(CursorStyle style, console::CursorShape s
 constexpr std::string_view DefaultCursor(CursorStyle style) {
   return style == CursorStyle::LinuxConsole ? "\x1b[?0c" : "\x1b[0 q";
 }
+// The cursor style the terminal had (the DECSCUSR number it answered), else its default.
+template <SequenceOut Out>
+void GivenBackCursor(Out& out, CursorStyle style, std::optional<int> found) {
+  if (style == CursorStyle::LinuxConsole || !found) {
+    out += DefaultCursor(style);
+    return;
+  }
+  out += "\x1b[";
+  Number(out, *found);
+  out += " q";
+}
 
 // The screen given back: the pen and (with `resetRegion`) the scroll region reset, the cursor
-// placed by `place` (after the region's reset, which homes it), in the terminal's own shape,
-// shown. The normal end and the crash handler send this, with their own places.
+// placed by `place` (after the region's reset, which homes it), in the shape the terminal had
+// (`found`, else its default), shown. The normal end and the crash handler send this, with
+// their own places.
 template <SequenceOut Out>
-void GiveBackScreen(Out& out, bool resetRegion, std::string_view place, CursorStyle style) {
+void GiveBackScreen(Out& out, bool resetRegion, std::string_view place, CursorStyle style,
+                    std::optional<int> found = std::nullopt) {
   out += kResetPen;
   if (resetRegion) out += kResetRegion;
   out += place;
-  out += DefaultCursor(style);
+  GivenBackCursor(out, style, found);
   out += kShowCursor;
 }
 

@@ -28,15 +28,22 @@ ScreenPos WaitingAt(const Frame& frame) { return {frame.cursorRow, std::min(fram
 
 void Renderer::SetTerminalSize(int rows, int columns) {
   const bool wasTooSmall = tooSmall();
-  // 0 is a terminal that does not know its size: it is taken for one that fits.
-  size_ = rows > 0 && columns > 0 ? std::optional<std::pair<int, int>>({rows, columns}) : std::nullopt;
-  modes_.largerTerminal = size_ && (rows > kRows || columns > kColumns);
+  const bool wasViewed = viewed();
+  // A terminal with no room at all (0x0) is one too small.
+  size_ = std::pair{std::max(rows, 0), std::max(columns, 0)};
+  // A view of 24 rows clears in a colour and then gives the columns right of it their own.
+  modes_.largerTerminal = size_ && !viewed() && (rows > kRows || columns > kColumns);
+  if (viewed() != wasViewed) clearFirst_ = true;
   if (tooSmall()) {
     noticeShown_ = false;  // the notice again, with the new size
   } else if (wasTooSmall) {
     clearFirst_ = true;  // the screen again in full, as the terminal shows only the notice
   }
 }
+
+bool Renderer::tooSmall() const { return size_ && (size_->first < kViewRows || size_->second < kColumns); }
+
+bool Renderer::viewed() const { return size_ && size_->first == kViewRows && !tooSmall(); }
 
 void Renderer::NoteScroll() { ++pendingScrolls_; }
 
@@ -57,13 +64,18 @@ void Renderer::Present(const Frame& frame) {
   }
   // The same frame again (the printer shows the screen before every byte) has nothing to send.
   if (!clearFirst_ && pendingScrolls_ == 0 && !bellPending_ && last_ && SameFrame(*last_, frame)) return;
+  const bool view = viewed();
+  // On 24 rows the rows shown are the frame, and the terminal's scroll of the text window
+  // (rows 1 to 24 of the screen) is not used: its rows are not the terminal's.
+  const Frame shown = view ? ViewOf(frame, ViewTop(frame)) : frame;
+  if (view) TakeUnseenRowAsShown(known_, shown);
   const FrameRequest request{.settings = settings_,
                              .modes = modes_,
-                             .scrolls = pendingScrolls_,
+                             .scrolls = view ? 0 : pendingScrolls_,
                              .fromScratch = clearFirst_,
-                             .wait = frame.cursorShown ? std::optional(WaitingAt(frame)) : std::nullopt,
-                             .shown = !clearFirst_ && knownShowsLast_ && last_ ? &*last_ : nullptr};
-  const FramePlan plan = PlanFrame(known_, frame, request);
+                             .wait = shown.cursorShown ? std::optional(WaitingAt(shown)) : std::nullopt,
+                             .shown = !clearFirst_ && knownShowsLast_ && lastShown_ ? &*lastShown_ : nullptr};
+  const FramePlan plan = PlanFrame(known_, shown, request);
   if (clearFirst_) known_ = KnownTerminal{};
   clearFirst_ = false;
   pendingScrolls_ = 0;
@@ -72,17 +84,19 @@ void Renderer::Present(const Frame& frame) {
   // The cursor is hidden while it is taken away from where it waits; a frame that only writes
   // along its way there (a typed character) leaves it shown.
   const bool drawing = plan.start != FramePlan::Start::AsShown || !plan.ops.empty();
-  const bool onTheWay = frame.cursorShown && StaysOnTheWay(plan, known_.cursor, WaitingAt(frame));
+  const bool onTheWay = shown.cursorShown && StaysOnTheWay(plan, known_.cursor, WaitingAt(shown));
   if (drawing && cursorVisible_ && !onTheWay) {
     out += sequences::kHideCursor;
     cursorVisible_ = false;
   }
-  WriteFrame(plan, frame, settings_, out, known_, modes_);
+  WriteFrame(plan, shown, settings_, out, known_, modes_);
   knownShowsLast_ = true;
-  EmitCursor(frame, out);
+  if (view && size_->second > kColumns && plan.start == FramePlan::Start::Cleared) ClearRightOfTheScreen(out);
+  EmitCursor(shown, out);
   if (bellPending_) out += '\a';
   bellPending_ = false;
   last_ = frame;
+  lastShown_ = shown;
   if (!out.empty()) sink_.Write(out);
 }
 
@@ -104,7 +118,7 @@ void Renderer::EmitCursor(const Frame& frame, std::string& out) {
   // A new input starts (the cursor appears, or on another row): what is typed next takes the
   // prompt's colours, which a character under the cursor shows (a blank's colours may be older),
   // so the pen is set now and not with the first typed byte.
-  if (!last_ || !last_->cursorShown || last_->cursorRow != frame.cursorRow) {
+  if (!lastShown_ || !lastShown_->cursorShown || lastShown_->cursorRow != frame.cursorRow) {
     const console::Cell& under = frame.at(at.row, at.column);
     if (!IsBlank(under)) {
       sequences::Pen(out, settings_.mode, known_.pen, under.attribute);
@@ -117,6 +131,16 @@ void Renderer::EmitCursor(const Frame& frame, std::string& out) {
   }
 }
 
+void Renderer::ClearRightOfTheScreen(std::string& out) {
+  out += sequences::kResetPen;
+  known_.pen.reset();
+  for (int row = 1; row <= kViewRows; ++row) {
+    sequences::Position(out, row, kColumns + 1);
+    out += sequences::kEraseToLineEnd;
+  }
+  known_.cursor = {};
+}
+
 // The terminal cleared in its own colours and one line on it, cut to the terminal's width: the
 // size the screen needs and the size the terminal has.
 void Renderer::ShowNotice(std::string& out) {
@@ -125,9 +149,9 @@ void Renderer::ShowNotice(std::string& out) {
   modes_.regionSet = false;
   out += sequences::kClearAll;
   sequences::Position(out, 1, 1);
-  std::string notice = "TALLYCRAFTWORK needs at least 80x25 (this terminal is " + std::to_string(size_->second) +
+  std::string notice = "TALLYCRAFTWORK needs at least 80x24 (this terminal is " + std::to_string(size_->second) +
                        "x" + std::to_string(size_->first) + ").";
-  notice.resize(std::min(notice.size(), static_cast<std::size_t>(size_->second)));
+  if (size_->second > 0) notice.resize(std::min(notice.size(), static_cast<std::size_t>(size_->second)));
   out += notice;
   if (cursorVisible_) out += sequences::kHideCursor;
   cursorVisible_ = false;
@@ -144,7 +168,8 @@ void Renderer::Repaint() {
   noticeShown_ = false;
   if (!last_) return;
   const Frame frame = *last_;
-  last_.reset();  // so the cursor's pen is set again as well
+  last_.reset();
+  lastShown_.reset();  // so the cursor's pen is set again as well
   Present(frame);
 }
 
@@ -152,12 +177,12 @@ void Renderer::Restore() {
   std::string place;
   if (tooSmall()) {
     sequences::Position(place, 2, 1);  // below the notice
-  } else if (last_) {
-    const ScreenPos at = WaitingAt(*last_);
+  } else if (lastShown_) {
+    const ScreenPos at = WaitingAt(*lastShown_);
     sequences::Position(place, at.row, at.column);
   }
   std::string out;
-  sequences::GiveBackScreen(out, modes_.regionSet, place, cursorStyle_);
+  sequences::GiveBackScreen(out, modes_.regionSet, place, cursorStyle_, cursorFound_);
   sink_.Write(out);
   modes_.regionSet = false;
   known_.pen.reset();
@@ -166,10 +191,10 @@ void Renderer::Restore() {
   shape_.reset();
 }
 
-std::string Renderer::CrashRestoreBytes(CursorStyle cursorStyle) {
+std::string Renderer::CrashRestoreBytes(CursorStyle cursorStyle, std::optional<int> cursorFound) {
   // The region may be set whatever the renderer knew when the handler was armed.
   std::string out;
-  sequences::GiveBackScreen(out, true, sequences::kBelowTheScreen, cursorStyle);
+  sequences::GiveBackScreen(out, true, sequences::kBelowTheScreen, cursorStyle, cursorFound);
   return out;
 }
 

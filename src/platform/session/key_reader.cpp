@@ -31,11 +31,13 @@ KeyReader::KeyReader(int inputFd, bool inputIsTerminal, SignalEvents& signals, D
       hooks_(std::move(hooks)),
       decoder_(settings) {}
 
-void KeyReader::Start(bool keyboardIsScreen) {
+void KeyReader::Start(bool keyboardIsScreen, bool askCursorStyle) {
   if (!inputIsTerminal_) return;
   std::string queries{sequences::kKeyboardProtocolQuery};
   if (keyboardIsScreen) {
-    decoder_.ExpectCursorReports(1);  // the probe's
+    if (askCursorStyle) queries += sequences::kCursorStyleQuery;
+    decoder_.ExpectCursorReports(2);  // the probes'
+    queries += sequences::kUtf8Probe;
     queries += sequences::kRepeatProbe;
   }
   queries += sequences::kDeviceAttributesRequest;
@@ -159,17 +161,28 @@ void KeyReader::TakeEvents() {
       case DecodedEvent::Kind::DeviceAttributes:
         if (attributesAnswered_) break;
         attributesAnswered_ = true;
-        // The probe's report before the attributes, in time, alone and where a repeat leaves
-        // the cursor: anything else (a late, a repeated or a strange answer) leaves REP off.
-        if (Clock::now() <= answersDue_ && !extraReport_ && probeReport_ && probeReport_->row == kRepeatedProbe.row &&
-            probeReport_->column == kRepeatedProbe.column && hooks_.repeatProven)
+        if (extraReport_ || reportsTaken_ != probeReports_.size()) break;  // answers not to be told apart
+        // The REP probe's report in time and where a repeat leaves the cursor: anything else (a
+        // late or a strange answer) leaves REP off.
+        if (const auto& rep = probeReports_[1]; Clock::now() <= answersDue_ && rep->row == kRepeatedProbe.row &&
+                                                rep->column == kRepeatedProbe.column && hooks_.repeatProven)
           hooks_.repeatProven();
+        // Only a sure answer ends the program: no answer, or a strange one, is a UTF-8 terminal.
+        if (Utf8AnswerAt(*probeReports_[0]) == Utf8Answer::AsBytes && terminatedBy_ == 0 && hooks_.showsBytes)
+          hooks_.showsBytes();
         break;
       case DecodedEvent::Kind::CursorPosition:  // answers only, while the start-up awaits them
-        if (event.unasked) {
+        if (event.unasked || reportsTaken_ == probeReports_.size()) {
           extraReport_ = true;
         } else {
-          probeReport_ = CursorPlace{event.row, event.column};
+          probeReports_[reportsTaken_++] = CursorPlace{event.row, event.column};
+        }
+        break;
+      case DecodedEvent::Kind::DeviceControl:  // while the start-up awaits its answers
+        if (cursorStyleAnswered_ || attributesAnswered_) break;
+        if (const auto style = CursorStyleAnswer(event.Text())) {
+          cursorStyleAnswered_ = true;
+          if (hooks_.cursorStyle) hooks_.cursorStyle(*style);
         }
         break;
     }

@@ -4,6 +4,7 @@
 // only timeout is the decoder's, while a lone ESC may still begin a sequence. While keys keep
 // arriving without a pause (a paste, endless redirected input), the queue looks empty at least
 // every kFramePace, so the reader shows the screen as it does before every wait.
+#include <array>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -14,13 +15,9 @@
 #include "console/key_source.hpp"
 #include "platform/input/key_decoder.hpp"
 #include "platform/session/signals.hpp"
+#include "platform/session/start_up_answers.hpp"
 
 namespace platform {
-
-struct CursorPlace {
-  int row = 1;
-  int column = 1;
-};
 
 class KeyReader final : public console::KeySource {
  public:
@@ -33,9 +30,13 @@ class KeyReader final : public console::KeySource {
     std::function<void()> ending;    // a termination signal arrived: the program ends next
     std::function<bool()> screenLost;  // whether the screen can no longer be written
     // The start-up queries' answers: the terminal has the kitty keyboard protocol (to be
-    // pushed), and it repeats any glyph for REP (the probe came back right, in time).
+    // pushed), it repeats any glyph for REP (the probe came back right, in time), it had this
+    // cursor style (a DECSCUSR number), and it shows UTF-8 as bytes (the program cannot run
+    // there).
     std::function<void()> keyboardProtocol;
     std::function<void()> repeatProven;
+    std::function<void(int)> cursorStyle;
+    std::function<void()> showsBytes;
   };
 
   // `inputIsTerminal`: the input is the terminal itself, which is asked about its keyboard
@@ -46,10 +47,11 @@ class KeyReader final : public console::KeySource {
   KeyReader& operator=(const KeyReader&) = delete;
 
   // Asks the terminal whether it has the kitty keyboard protocol and, when it is also the
-  // screen (`keyboardIsScreen`), whether it repeats a glyph for REP. Nothing waits for the
-  // answers: the first frame goes out at once, and the answers are taken with the keys as they
-  // come (the hooks); a REP probe answered later than kAnswerTime counts for nothing.
-  void Start(bool keyboardIsScreen);
+  // screen (`keyboardIsScreen`), whether it shows UTF-8, whether it repeats a glyph for REP
+  // and (with `askCursorStyle`) which cursor style it has. Nothing waits for the answers: the
+  // first frame goes out at once, and the answers are taken with the keys as they come (the
+  // hooks); a REP probe answered later than kAnswerTime counts for nothing.
+  void Start(bool keyboardIsScreen, bool askCursorStyle = false);
 
   console::Key WaitKey() override;
   std::optional<console::Key> PollKey() override;
@@ -84,8 +86,11 @@ class KeyReader final : public console::KeySource {
   // When the keys last paused or the reader last waited (and showed the screen).
   Clock::time_point lastPause_ = Clock::now();
   bool pauseDue_ = false;
-  std::optional<CursorPlace> probeReport_;
+  // The probes' reports, in the order asked: the UTF-8 probe's, the REP probe's.
+  std::array<std::optional<CursorPlace>, 2> probeReports_;
+  std::size_t reportsTaken_ = 0;
   bool extraReport_ = false;  // a third report before the attributes
+  bool cursorStyleAnswered_ = false;
 };
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #include "platform/session/terminal_session.hpp"
 
 #include "platform/output/control_sequences.hpp"
+#include "platform/session/messages.hpp"
 
 #include <csignal>
 
@@ -53,12 +54,15 @@ SessionStart TerminalSession::Begin() {
     ArmCrash();
   }
   if (outputIsTerminal_) {
-    TerminalSize size = SizeOf(output_fd_).value_or(TerminalSize{kMinimumColumns, kMinimumRows});
+    const TerminalSize found = SizeOf(output_fd_).value_or(TerminalSize{kMinimumColumns, kScreenRows});
+    const auto reported = ReportedSize(output_fd_);
+    sizedAtStart_ = reported && reported->rows > 0 && reported->columns > 0;
+    TerminalSize size = found;
     if (!LargeEnough(size)) {
       // Raw mode already: whatever the terminal answers is neither echoed nor left for the shell.
       output_.Write(GrowRequest(size));
       auto deadline = Clock::now() + kGrowWait;
-      while (!LargeEnough(size) && start.signal == 0) {
+      while (!ShowsTheWholeScreen(size) && start.signal == 0) {
         const int left = MillisecondsUntil(deadline);
         if (left == 0) break;
         pollfd ready{signals_.fd(), POLLIN, 0};
@@ -80,18 +84,23 @@ SessionStart TerminalSession::Begin() {
           }
         }
       }
+      // The window grew for the program: it is asked for its old size at every way out.
+      if (size != found) grownFrom_ = found;
+      columns_ = size.columns;
       if (start.signal == 0 && !LargeEnough(size)) {
         if (fd >= 0) ::tcflush(fd, TCIFLUSH);
         start.refusal = SizeProblem(size);
       }
       if (start.signal != 0 || start.refusal) {
-        // The program never started: only the modes are put back.
+        // The program never started: only the modes and the window's size are put back.
+        GiveBackSize();
         if (raw_) raw_->Restore();
         DisarmCrashRestore();
         ended_ = true;
         return start;
       }
     }
+    columns_ = size.columns;
     renderer_.SetTerminalSize(size.rows, size.columns);
   }
   taken_ = true;
@@ -123,14 +132,25 @@ void TerminalSession::WriteKeyboardModes() {
   keyboardOutput().Write(bytes);
 }
 
+void TerminalSession::CursorStyleFound(int style) {
+  cursorFound_ = style;
+  renderer_.SetCursorStyleFound(style);
+  if (taken_) ArmCrash();
+}
+
 void TerminalSession::SendToKeyboard(std::string_view bytes) { keyboardOutput().Write(bytes); }
 
 std::string TerminalSession::KeyboardRestoreBytes() const {
   return protocolPushed_ ? std::string(sequences::kPopKeyboardProtocol) : std::string();
 }
 
+void TerminalSession::GiveBackSize() {
+  if (grownFrom_) output_.Write(SizeRequest(*grownFrom_));
+}
+
 void TerminalSession::ArmCrash() const {
-  const std::string screenBytes = Renderer::CrashRestoreBytes(cursorStyle_);
+  const std::string screenBytes =
+      Renderer::CrashRestoreBytes(cursorStyle_, cursorFound_) + (grownFrom_ ? SizeRequest(*grownFrom_) : std::string());
   const std::string keyboardBytes = KeyboardRestoreBytes();
   ArmCrashRestore(CrashRestore{
       .outputFd = output_.fd(),
@@ -146,7 +166,15 @@ void TerminalSession::GiveBack() {
   const auto limit = ending_ ? kEndingWait : kGiveBackWait;
   output_.SetWaitLimit(limit);
   if (keyboardOutput_) keyboardOutput_->SetWaitLimit(limit);
-  if (taken_) renderer_.Restore();
+  if (taken_) {
+    renderer_.Restore();
+    if (showsBytes_) {  // what it showed of the screen is no use to anyone
+      std::string clear{sequences::kClearAll};
+      sequences::Position(clear, 1, 1);
+      output_.Write(clear);
+    }
+    GiveBackSize();
+  }
   if (const std::string bytes = KeyboardRestoreBytes(); !bytes.empty()) keyboardOutput().Write(bytes);
   protocolPushed_ = false;
   if (raw_) raw_->Restore();
@@ -166,6 +194,8 @@ void TerminalSession::Take() {
     }
     raw_->Reenter();
   }
+  // The window grown again that was given back its old size (the resize repaints).
+  if (grownFrom_ && outputIsTerminal_) output_.Write(GrowRequest(*grownFrom_));
   WriteKeyboardModes();
   taken_ = true;
   ArmCrash();
@@ -173,7 +203,12 @@ void TerminalSession::Take() {
 
 void TerminalSession::Resized() {
   if (outputIsTerminal_) {
-    if (const auto size = SizeOf(output_fd_)) renderer_.SetTerminalSize(size->rows, size->columns);
+    // A terminal that had a size and reports none now has no room (a window shrunk to nothing);
+    // one that never had a size has the size it was given.
+    if (const auto size = sizedAtStart_ ? ReportedSize(output_fd_) : SizeOf(output_fd_)) {
+      columns_ = size->columns;
+      renderer_.SetTerminalSize(size->rows, size->columns);
+    }
   }
   renderer_.Repaint();
 }

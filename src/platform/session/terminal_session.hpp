@@ -41,8 +41,9 @@ class TerminalSession {
   TerminalSession(const TerminalSession&) = delete;
   TerminalSession& operator=(const TerminalSession&) = delete;
 
-  // Raw mode, once the program runs in the foreground. A terminal smaller than the screen is
-  // asked to grow and given kGrowWait to do so.
+  // Raw mode, once the program runs in the foreground. A terminal smaller than 80x24 is asked
+  // to grow to the screen's size and given kGrowWait to do so; at every way out it is then
+  // asked for the size it had.
   SessionStart Begin();
   // The keyboard's modes: cursor keys normal, keypad numeric.
   void TakeKeyboard();
@@ -72,6 +73,18 @@ class TerminalSession {
   // Gives the terminal back; idempotent.
   void End();
 
+  // The terminal answered that it had this cursor style (a DECSCUSR number): every way out
+  // gives back that one.
+  void CursorStyleFound(int style);
+  // Whether to ask the terminal for its cursor style (it has DECSCUSR).
+  bool asksCursorStyle() const { return cursorStyle_ == CursorStyle::Decscusr; }
+  // The terminal shows UTF-8 as bytes: the program cannot run in it. It ends as for a lost
+  // screen, and giving the terminal back clears what it showed.
+  void ShowsBytes() { showsBytes_ = true; }
+  bool showsBytes() const { return showsBytes_; }
+  // The terminal's width as last known (for what is written on standard error).
+  int columns() const { return columns_; }
+
   // Bytes to the keyboard's terminal (its queries), written as the screen is.
   void SendToKeyboard(std::string_view bytes);
 
@@ -84,6 +97,8 @@ class TerminalSession {
   void WriteKeyboardModes();
   TerminalWriter& keyboardOutput() { return keyboardOutput_ ? *keyboardOutput_ : output_; }
   void ArmCrash() const;
+  // The window's size from before it grew for the program, asked for again.
+  void GiveBackSize();
   int rawFd() const;
 
   SignalEvents& signals_;
@@ -97,6 +112,13 @@ class TerminalSession {
   std::optional<TerminalWriter> keyboardOutput_;
   Renderer renderer_;
   std::optional<RawMode> raw_;
+  // The size the terminal had before it grew on the program's request.
+  std::optional<TerminalSize> grownFrom_;
+  // The terminal reported a size at start (it is no serial line that knows none).
+  bool sizedAtStart_ = false;
+  int columns_ = kMinimumColumns;
+  std::optional<int> cursorFound_;
+  bool showsBytes_ = false;
   bool taken_ = false;
   bool ended_ = false;
   bool ending_ = false;
