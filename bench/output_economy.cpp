@@ -15,7 +15,10 @@
 //             its end (endwin) with the quit;
 //   plain     for a screen's first draw on a fresh terminal: the glyphs, a colour change at
 //             each change of attribute, one move per run of non-blank cells and an erase per
-//             blank tail.
+//             blank tail (on a terminal without back-colour erase, the tail written).
+//
+// Each for both colour modes with REP on and off, and for the 16 colours on a terminal without
+// back-colour erase (GNU screen, TERM=screen), where blanks are written rather than erased.
 //
 // A screen's first draw is measured twice: as the program draws it over the screen before, and
 // on a fresh terminal. Asserts nothing.
@@ -82,7 +85,7 @@ std::size_t Naive(const Frame& frame, ColorMode mode) {
 
 // The plain count for a screen drawn from scratch (see above). It has no clear of the whole
 // screen, and takes the blanks between the runs as already there for nothing.
-std::size_t PlainCount(const Frame& frame, ColorMode mode) {
+std::size_t PlainCount(const Frame& frame, ColorMode mode, bool backgroundErase) {
   std::size_t bytes = kCursorToggle;
   std::optional<std::uint8_t> pen;
   ScreenPos at;
@@ -97,7 +100,14 @@ std::size_t PlainCount(const Frame& frame, ColorMode mode) {
       pen = cell.attribute;
       at = {r, c + 1};
     }
-    if (last < kColumns) {
+    if (last < kColumns && !backgroundErase) {  // the blank tail written
+      if (last == 0) bytes += platform::MoveCost(at, {r, 1});
+      for (int c = last + 1; c <= kColumns; ++c) {
+        bytes += platform::PenCost(mode, pen, frame.at(r, c).attribute) + 1;
+        pen = frame.at(r, c).attribute;
+      }
+      at = {r, kColumns + 1};
+    } else if (last < kColumns) {
       if (last == 0) bytes += platform::MoveCost(at, {r, 1});
       const std::uint8_t tail = frame.at(r, last + 1).attribute;
       const auto withTail = static_cast<std::uint8_t>((pen.value_or(tail) & 0x8F) | (tail & 0x70));
@@ -124,7 +134,7 @@ class Shortest {
     if (!last_) {
       FramePlan first;
       first.fromScratch = true;
-      first.start = blank ? FramePlan::Start::Cleared : FramePlan::Start::Reset;
+      first.start = blank && settings_.backgroundErase ? FramePlan::Start::Cleared : FramePlan::Start::Reset;
       first.blank = blank.value_or(0);
       starts.push_back(first);
     } else {
@@ -134,7 +144,7 @@ class Shortest {
         starts.back().start = FramePlan::Start::Scrolled;
         starts.back().scrolls = scrolls;
       }
-      if (blank) {
+      if (blank && settings_.backgroundErase) {
         starts.emplace_back();
         starts.back().start = FramePlan::Start::Cleared;
         starts.back().blank = *blank;
@@ -329,6 +339,7 @@ ProgramRun RunProgram(const WriterSettings& settings) {
   RecordingSink sink;
   platform::Renderer renderer(sink, settings.mode);
   renderer.SetRepeat(settings.repeat);
+  renderer.SetBackgroundErase(settings.backgroundErase);
   TeeDisplay display(renderer);
   LabelledKeys keys(display, sink);
   keys.ThenScreen("title screen").Type("\r").ThenScreen("main menu").Type("1").Then("one typed character");
@@ -382,7 +393,7 @@ bool Shows(const testing_support::VtermScreen& screen, const Frame& frame) {
   return true;
 }
 
-CursesRun PaintWithCurses(const std::vector<Frame>& frames) {
+CursesRun PaintWithCurses(const std::vector<Frame>& frames, const std::string& term) {
   CursesRun run;
 #ifdef CURSES_SCREENS
   std::vector<bench_frames::Frame> file;
@@ -394,7 +405,8 @@ CursesRun PaintWithCurses(const std::vector<Frame>& frames) {
   if (!bench_frames::Write(path, file)) return run;
   testing_support::PtyOptions options;
   options.binary = CURSES_SCREENS;
-  options.environment = {std::string("TALLY_FRAMES=") + path, "TALLY_MARKS=1", "LANG=C.UTF-8"};
+  options.environment = {std::string("TALLY_FRAMES=") + path, "TALLY_MARKS=1", "LANG=C.UTF-8", "TERM=" + term};
+  options.defaultColorErase = term.starts_with("screen");
   testing_support::PtySession session(options);
   const auto status = session.WaitForExit(std::chrono::seconds(120));
   ::unlink(path);
@@ -413,6 +425,7 @@ CursesRun PaintWithCurses(const std::vector<Frame>& frames) {
   run.startBytes = pieces.front().size();
   run.endBytes = pieces.back().size();
   testing_support::VtermScreen screen;
+  if (options.defaultColorErase) screen.FillErasedWithDefaultColors();
   screen.Feed(pieces.front());
   for (std::size_t i = 0; i < frames.size(); ++i) {
     run.frameBytes.push_back(pieces[i + 1].size());
@@ -421,6 +434,7 @@ CursesRun PaintWithCurses(const std::vector<Frame>& frames) {
   }
 #else
   (void)frames;
+  (void)term;
 #endif
   return run;
 }
@@ -439,6 +453,7 @@ std::size_t FreshDraw(const Frame& frame, const WriterSettings& settings) {
   RecordingSink sink;
   platform::Renderer renderer(sink, settings.mode);
   renderer.SetRepeat(settings.repeat);
+  renderer.SetBackgroundErase(settings.backgroundErase);
   renderer.Present(frame);
   return sink.written.size();
 }
@@ -488,7 +503,7 @@ std::vector<Figures> Measure(const WriterSettings& settings, const CursesRun& cu
     if (wait.label.screen) {
       f.freshWritten = FreshDraw(frame, settings);
       f.freshShortest = Shortest(settings).Draw(frame, 0);
-      f.plainCount = PlainCount(frame, settings.mode);
+      f.plainCount = PlainCount(frame, settings.mode, settings.backgroundErase);
     }
     figures.push_back(f);
   }
@@ -499,8 +514,9 @@ std::vector<Figures> Measure(const WriterSettings& settings, const CursesRun& cu
 double Ratio(std::size_t a, std::size_t b) { return b == 0 ? 0.0 : static_cast<double>(a) / static_cast<double>(b); }
 
 void Print(const WriterSettings& settings, const CursesRun& curses) {
-  std::printf("%s colours, REP %s (bytes)\n", settings.mode == ColorMode::Ansi16 ? "16 ANSI" : "24-bit",
-              settings.repeat ? "on" : "off");
+  std::printf("%s colours, REP %s%s (bytes)\n", settings.mode == ColorMode::Ansi16 ? "16 ANSI" : "24-bit",
+              settings.repeat ? "on" : "off",
+              settings.backgroundErase ? "" : ", no back-colour erase (TERM=screen: blanks written, not erased)");
   std::printf("  %-46s %8s %8s %8s %9s %9s %8s %8s | %8s %8s %9s %8s %7s\n", "", "written", "naive", "shortest",
               "/shortest", "naive/wr", "ncurses", "/ncurses", "fresh", "shortest", "/shortest", "plain", "/plain");
   for (const Figures& f : Measure(settings, curses)) {
@@ -525,19 +541,27 @@ int main() {
   const ProgramRun run = RunProgram({});
   std::vector<Frame> waited;
   for (const Wait& wait : run.waits) waited.push_back(run.frames[wait.frames - 1].frame);
-  const CursesRun curses = PaintWithCurses(waited);
-  if (curses.ran) {
-    std::printf("ncurses: %zu frames painted, %d of them not shown cell for cell; its start %zu bytes, its end %zu\n\n",
-                curses.frameBytes.size(), curses.wrongFrames, curses.startBytes, curses.endBytes);
-  } else {
-    std::printf("ncurses: the comparison did not run (bench_curses_screens not built or failed)\n\n");
+  const CursesRun curses = PaintWithCurses(waited, "xterm-256color");
+  const CursesRun cursesScreen = PaintWithCurses(waited, "screen-256color");
+  for (const auto& [term, run] : {std::pair{"xterm-256color", &curses}, std::pair{"screen-256color", &cursesScreen}}) {
+    if (run->ran) {
+      std::printf("ncurses, TERM=%s: %zu frames painted, %d of them not shown cell for cell; its start %zu bytes, its "
+                  "end %zu\n",
+                  term, run->frameBytes.size(), run->wrongFrames, run->startBytes, run->endBytes);
+    } else {
+      std::printf("ncurses, TERM=%s: the comparison did not run (bench_curses_screens not built or failed)\n", term);
+    }
   }
+  std::printf("\n");
   for (const ColorMode mode : {ColorMode::Ansi16, ColorMode::Truecolor})
     for (const bool repeat : {false, true}) Print({mode, repeat}, curses);
+  // A terminal without back-colour erase (GNU screen; ncurses then told TERM=screen-256color, for the bright colours).
+  for (const bool repeat : {false, true}) Print({ColorMode::Ansi16, repeat, false}, cursesScreen);
   std::printf("written: this program's bytes in the run (the screen drawn over the one before it); naive: the\n"
               "screen repainted cell by cell; shortest: the shortest encoding with the renderer's costs;\n"
               "ncurses: ncurses painting the same screens (16 colours) in the same run; fresh: the screen drawn\n"
               "by the program on a fresh terminal, against the shortest on a fresh terminal; plain: the count\n"
-              "of glyphs, colour changes, one move per run and an erase per blank tail.\n");
+              "of glyphs, colour changes, one move per run and an erase per blank tail (written without\n"
+              "back-colour erase).\n");
   return 0;
 }

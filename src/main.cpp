@@ -46,6 +46,8 @@ RunEnd Run(platform::SignalEvents& signals, platform::KeptListFolder& keptLists)
   const platform::SessionStart begun = session.Begin();
   if (begun.refusal) return RunEnd{console::ProgramOutcome{kCannotRun, 0, false}, begun.refusal, 0};
   if (begun.signal != 0) return RunEnd{console::ProgramOutcome{128 + begun.signal, begun.signal, false}, {}, 0};
+  session.renderer().SetBackgroundErase(platform::ErasesInPenColors(
+      std::getenv("TERM"), std::getenv("TMUX") != nullptr, std::getenv("STY") != nullptr));
 
   platform::KeyReader keys(STDIN_FILENO, session.inputIsTerminal(), signals,
                               platform::DecoderSettings{

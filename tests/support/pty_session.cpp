@@ -176,6 +176,7 @@ PtySession::PtySession(PtyOptions options)
       onSizeRequest_(std::move(options.onSizeRequest)) {
   // The cursor starts hidden: one seen later was shown by the program (while it waits for a
   // key, and at its end).
+  if (options.defaultColorErase) screen_.FillErasedWithDefaultColors();
   screen_.Feed("\x1b[?25l");
   screen_.Feed(options.terminalSetUp);
   int master = -1, slave = -1;

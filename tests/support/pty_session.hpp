@@ -83,6 +83,8 @@ struct PtyOptions {
   bool showsBytes = false;
   // The terminal's erase character (the byte its Backspace key sends), when not the default.
   std::optional<cc_t> erase;
+  // The terminal fills erased cells with the default colours, not the pen's (as GNU screen).
+  bool defaultColorErase = false;
   // Models a terminal that differs from the emulator: the program's output passes through
   // this before the emulator sees it (output() still records the bytes as written).
   std::function<std::string(std::string_view)> terminalFilter;

@@ -1,6 +1,8 @@
 #include "support/vterm_screen.hpp"
 
 #include <array>
+#include <string>
+#include <utility>
 
 #include <vterm.h>
 
@@ -26,6 +28,44 @@ int ProgramColor(const VTermColor& color, bool& indexed) {
   for (std::size_t i = 0; i < kVga.size(); ++i)
     if (kVga[i] == rgb) return static_cast<int>(i);
   return -1;
+}
+
+// SGR for a colour as the terminal's pen holds it.
+std::string ColorSgr(const VTermColor& color, bool background) {
+  if (background ? VTERM_COLOR_IS_DEFAULT_BG(&color) : VTERM_COLOR_IS_DEFAULT_FG(&color))
+    return background ? "49" : "39";
+  if (VTERM_COLOR_IS_INDEXED(&color))
+    return std::string(background ? "48;5;" : "38;5;") + std::to_string(color.indexed.idx);
+  return std::string(background ? "48;2;" : "38;2;") + std::to_string(color.rgb.red) + ";" +
+         std::to_string(color.rgb.green) + ";" + std::to_string(color.rgb.blue);
+}
+
+// Where an escape sequence that the bytes end in begins, when it is not complete yet.
+std::size_t UnfinishedFrom(std::string_view bytes) {
+  const std::size_t escape = bytes.rfind('\x1b');
+  if (escape == std::string_view::npos) return bytes.size();
+  if (escape + 1 == bytes.size()) return escape;
+  if (bytes[escape + 1] != '[') return bytes.size();
+  for (std::size_t i = escape + 2; i < bytes.size(); ++i)
+    if (bytes[i] < 0x20 || bytes[i] > 0x3F) return bytes.size();  // its final byte, or not a CSI
+  return escape;
+}
+
+// The length of the control sequence or byte at the start of `bytes` that may fill cells with
+// the pen's background (an erase, an insertion, a scroll, a line feed that may scroll); 0 when
+// it is none of those.
+std::size_t ErasingSequence(std::string_view bytes) {
+  const char first = bytes.front();
+  if (first == '\n' || first == '\v' || first == '\f') return 1;
+  if (first != '\x1b' || bytes.size() < 2) return 0;
+  if (bytes[1] == 'D' || bytes[1] == 'E' || bytes[1] == 'M') return 2;  // IND, NEL, RI
+  if (bytes[1] != '[') return 0;
+  for (std::size_t i = 2; i < bytes.size(); ++i) {
+    const char c = bytes[i];
+    if (c >= 0x40 && c <= 0x7E) return std::string_view("@JKLMSTX").find(c) != std::string_view::npos ? i + 1 : 0;
+    if (c < 0x20 || c > 0x3F) return 0;
+  }
+  return 0;
 }
 
 }  // namespace
@@ -86,7 +126,39 @@ VtermScreen::VtermScreen(int rows, int columns, bool utf8)
 VtermScreen::~VtermScreen() { vterm_free(vt_); }
 
 void VtermScreen::Feed(std::string_view bytes) {
-  vterm_input_write(vt_, bytes.data(), bytes.size());
+  if (!defaultColorErase_) {
+    vterm_input_write(vt_, bytes.data(), bytes.size());
+    vterm_screen_flush_damage(screen_);
+    return;
+  }
+  // Each sequence that fills cells runs with the default colours, and the pen is given back
+  // after it. A sequence cut at the end of the bytes waits for the rest.
+  pending_ += bytes;
+  const std::string whole = std::exchange(pending_, {});
+  const std::size_t unfinished = UnfinishedFrom(whole);
+  pending_ = whole.substr(unfinished);
+  bytes = std::string_view(whole).substr(0, unfinished);
+  VTermState* state = vterm_obtain_state(vt_);
+  std::size_t plain = 0;
+  for (std::size_t i = 0; i < bytes.size();) {
+    const std::size_t length = ErasingSequence(bytes.substr(i));
+    if (length == 0) {
+      ++i;
+      continue;
+    }
+    vterm_input_write(vt_, bytes.data() + plain, i - plain);
+    VTermValue foreground{}, background{};
+    vterm_state_get_penattr(state, VTERM_ATTR_FOREGROUND, &foreground);
+    vterm_state_get_penattr(state, VTERM_ATTR_BACKGROUND, &background);
+    const std::string defaults = "\x1b[39;49m";
+    const std::string pen = "\x1b[" + ColorSgr(foreground.color, false) + ";" + ColorSgr(background.color, true) + "m";
+    vterm_input_write(vt_, defaults.data(), defaults.size());
+    vterm_input_write(vt_, bytes.data() + i, length);
+    vterm_input_write(vt_, pen.data(), pen.size());
+    i += length;
+    plain = i;
+  }
+  vterm_input_write(vt_, bytes.data() + plain, bytes.size() - plain);
   vterm_screen_flush_damage(screen_);
 }
 

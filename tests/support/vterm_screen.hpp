@@ -38,6 +38,10 @@ class VtermScreen {
   VtermScreen& operator=(const VtermScreen&) = delete;
 
   void Feed(std::string_view bytes);
+  // Erased cells (ECH, EL, ED, inserted blanks and lines, the line a scroll brings in) take the
+  // default colours instead of the pen's, as a terminal without back-colour erase (GNU screen)
+  // fills them.
+  void FillErasedWithDefaultColors() { defaultColorErase_ = true; }
   void Resize(int rows, int columns);
 
   TerminalCell at(int row, int column) const;
@@ -71,6 +75,8 @@ class VtermScreen {
   int bells_ = 0;
   std::set<std::pair<int, int>> damage_;
   std::string replies_;
+  bool defaultColorErase_ = false;
+  std::string pending_;  // with defaultColorErase_: an escape sequence not complete yet
 };
 
 }  // namespace testing_support

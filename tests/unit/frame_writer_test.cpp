@@ -122,3 +122,74 @@ TEST(FrameWriterTest, ShortestWayForOneRow) {
 }
 
 }  // namespace
+
+// The planner reckons runs, erases and moves by sums; they are what the sequences send, for every glyph,
+// length and place, and the form chosen is the shortest there is.
+TEST(FrameWriterTest, RunCostsAreWhatTheRunsSend) {
+  using platform::sequences::RunForm;
+  for (int character = 0; character < 256; ++character)
+    for (int count = 1; count <= console::kColumns; ++count)
+      for (const int last : {count, console::kColumns - 1, console::kColumns})
+        for (const bool repeat : {false, true}) {
+          const auto c = static_cast<std::uint8_t>(character);
+          const platform::RunChoice choice = platform::BestRun(c, count, last, repeat);
+          std::string sent;
+          platform::sequences::Glyphs(sent, c, count, choice.form);
+          ASSERT_EQ(choice.bytes, sent.size()) << character << " x" << count << " to " << last;
+          if (!repeat) continue;
+          const RunForm allowed = last == console::kColumns - 1 ? RunForm::RepeatThenGlyph : RunForm::Repeat;
+          std::string other;
+          platform::sequences::Glyphs(other, c, count, choice.form == RunForm::Glyphs ? allowed : RunForm::Glyphs);
+          ASSERT_LE(choice.bytes, other.size()) << character << " x" << count << " to " << last;
+        }
+  using K = platform::MoveStep::Kind;
+  for (const K kind : {K::None, K::Cup, K::Vpa, K::Down, K::Up, K::CrLf, K::Cha, K::Right, K::Left, K::Cr})
+    for (int n = 0; n <= 120; ++n)
+      for (int m = 0; m <= 120; m += (kind == K::Cup ? 1 : 121)) {
+        std::string sent;
+        platform::AppendStep(sent, platform::MoveStep{kind, n, m});
+        ASSERT_EQ(platform::StepBytes(platform::MoveStep{kind, n, m}), sent.size()) << int(kind) << " " << n << ";" << m;
+      }
+  // Every move the screen has, from anywhere (past the edge and not known included).
+  for (int fromRow = 0; fromRow <= console::kRows; ++fromRow)
+    for (int fromColumn = 0; fromColumn <= console::kColumns + 1; ++fromColumn)
+      for (int row = 1; row <= console::kRows; ++row)
+        for (int column = 1; column <= console::kColumns; ++column) {
+          const platform::ScreenPos from{fromRow, fromColumn}, to{row, column};
+          const std::size_t sent = platform::CountOf([&](auto& out) { platform::AppendMove(out, platform::BestMove(from, to)); });
+          if (platform::MoveCost(from, to) != sent)
+            FAIL() << "from " << fromRow << "," << fromColumn << " to " << row << "," << column;
+        }
+  for (int count = 1; count <= 1000; ++count) {
+    std::string erase;
+    platform::sequences::Erase(erase, count);
+    ASSERT_EQ(platform::EraseCost(count), erase.size()) << count;
+  }
+}
+
+// The cleared screen is still found where a few bytes of changes cost more than a clear: the
+// last glyph of a blank screen, far from the cursor on its row, goes with one clear.
+TEST(FrameWriterTest, ScreenLeftBlankIsOneClearHoweverLittleChanged) {
+  for (const bool repeat : {false, true}) {
+    Frame shown;
+    shown.at(5, 70) = Cell{'x', 0x07};
+    KnownTerminal known;
+    TerminalModes modes;
+    FrameRequest request;
+    request.settings = {ColorMode::Ansi16, repeat};
+    request.fromScratch = true;
+    shown.cursorShown = true;
+    shown.cursorRow = 5;
+    shown.cursorColumn = 1;
+    WriteChecked(known, modes, shown, request);
+    known.cursor = {5, 1};
+    Frame blank = shown;
+    blank.at(5, 70) = Cell{' ', 0x07};
+    request.fromScratch = false;
+    request.modes = modes;
+    const FramePlan plan = platform::PlanFrame(known, blank, request);
+    EXPECT_EQ(plan.start, FramePlan::Start::Cleared);
+    EXPECT_EQ(plan.bytes, 4u) << "CSI 2 J";
+    EXPECT_EQ(WriteChecked(known, modes, blank, request), "\x1b[2J");
+  }
+}

@@ -471,3 +471,88 @@ TEST(ColorModeTest, TruecolorOnlyWhenColortermSaysSo) {
 }
 
 }  // namespace
+
+namespace {
+
+// The frames of the tests above that the program clears, erases or scrolls in colour: a sample
+// of every attribute, a blue page with a few cells, blank tails of several colours, the text
+// window scrolled.
+std::vector<Frame> ErasingFrames() {
+  std::vector<Frame> frames{Sample()};
+  Frame help;
+  for (Cell& cell : help.cells) cell = Cell{' ', 0x1F};
+  Put(help, 3, 5, "HELP", 0x1E);
+  help.at(25, 80) = Cell{0, 0x1F};
+  frames.push_back(help);
+  Put(help, 10, 20, "MORE", 0x1F);
+  frames.push_back(help);
+  Frame tails = Sample();
+  const std::uint8_t colors[] = {0x07, 0x1F, 0x4E, 0x70, 0x8F, 0x0B};
+  for (int row = 1; row <= console::kRows; ++row)
+    for (int column = 10 + row; column <= console::kColumns; ++column)
+      tails.at(row, column) = Cell{' ', colors[row % std::size(colors)]};
+  frames.push_back(tails);
+  Frame scrolled = tails;
+  for (int row = 1; row < console::kTextWindowBottom; ++row)
+    for (int column = 1; column <= console::kColumns; ++column) scrolled.at(row, column) = tails.at(row + 1, column);
+  for (int column = 1; column <= console::kColumns; ++column) scrolled.at(24, column) = Cell{' ', 0x1F};
+  Put(scrolled, 24, 1, "Redo from start", 0x1F);
+  frames.push_back(scrolled);
+  return frames;
+}
+
+// A terminal that fills erased cells with its default colours (GNU screen) shows every frame,
+// and scroll, cell for cell, when the renderer is told so, at 80x25 and on a larger terminal.
+TEST(RendererWithoutBackColorEraseTest, EveryCellShowsItsColors) {
+  for (const ColorMode mode : {ColorMode::Ansi16, ColorMode::Truecolor})
+    for (const bool repeat : {false, true})
+      for (const bool larger : {false, true}) {
+        SCOPED_TRACE(std::string(mode == ColorMode::Ansi16 ? "16 colours" : "24-bit") + (repeat ? ", REP" : "") +
+                     (larger ? ", larger terminal" : ""));
+        RecordingSink sink;
+        platform::Renderer renderer(sink, mode);
+        renderer.SetRepeat(repeat);
+        renderer.SetBackgroundErase(false);
+        VtermScreen terminal(larger ? 30 : 25, larger ? 100 : 80);
+        terminal.FillErasedWithDefaultColors();
+        if (larger) renderer.SetTerminalSize(30, 100);
+        const std::vector<Frame> frames = ErasingFrames();
+        for (std::size_t i = 0; i < frames.size(); ++i) {
+          if (i + 1 == frames.size()) renderer.NoteScroll();
+          const std::size_t before = sink.writes.size();
+          renderer.Present(frames[i]);
+          for (std::size_t w = before; w < sink.writes.size(); ++w) terminal.Feed(sink.writes[w]);
+          int wrong = 0;
+          for (int row = 1; row <= console::kRows; ++row)
+            for (int column = 1; column <= console::kColumns; ++column) {
+              const Cell want = frames[i].at(row, column);
+              const auto got = terminal.at(row, column);
+              if (got.attribute() != want.attribute || got.cp437 != (platform::IsBlank(want) ? 32 : want.character))
+                ++wrong;
+            }
+          EXPECT_EQ(wrong, 0) << "frame " << i;
+        }
+      }
+}
+
+// Back-colour erase by the terminal's terminfo entry (Debian's ncurses-base and ncurses-term),
+// or tmux, which has it whatever its entry says; GNU screen inside tmux is screen.
+TEST(RendererWithoutBackColorEraseTest, TerminalsThatEraseInThePensColors) {
+  const struct {
+    const char* term;
+    bool tmux, screen, erases;
+  } cases[] = {
+      {"xterm-256color", false, false, true}, {"xterm", false, false, true},      {"linux", false, false, true},
+      {"rxvt-unicode-256color", false, false, true},
+      {"screen", false, false, false},        {"screen-256color", false, false, false},
+      {"vt100", false, false, false},         {"no-such-terminal", false, false, false},
+      {"", false, false, false},              {nullptr, false, false, false},
+      {"tmux-256color", false, false, true},  {"tmux", true, false, true},
+      {"screen", true, false, true},          {"screen-256color", true, true, false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(platform::ErasesInPenColors(c.term, c.tmux, c.screen), c.erases)
+        << (c.term ? c.term : "(unset)") << (c.tmux ? " in tmux" : "") << (c.screen ? " in screen" : "");
+}
+
+}  // namespace

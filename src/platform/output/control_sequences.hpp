@@ -4,12 +4,14 @@
 // the start-up queries and the window-size request. Each is a constant or is written by one
 // function into either a string (the bytes) or a ByteCount (how many they are), so that what
 // a plan is reckoned to cost is exactly what it sends.
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "console/frame.hpp"
 #include "platform/cp437.hpp"
@@ -194,7 +196,11 @@ void Glyphs(Out& out, std::uint8_t character, int count, RunForm form) {
   const std::string_view glyph = Cp437Glyph(character);
   const int repeated = form == RunForm::Repeat ? count - 1 : form == RunForm::RepeatThenGlyph ? count - 2 : 0;
   if (repeated < 1) {
-    for (int i = 0; i < count; ++i) out += glyph;
+    if constexpr (std::is_same_v<Out, ByteCount>) {
+      out.bytes += glyph.size() * static_cast<std::size_t>(std::max(count, 0));  // the planner counts long runs often
+    } else {
+      for (int i = 0; i < count; ++i) out += glyph;
+    }
     return;
   }
   out += glyph;

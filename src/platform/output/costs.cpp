@@ -1,5 +1,6 @@
 #include "platform/output/costs.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "console/frame.hpp"
@@ -11,9 +12,7 @@ using K = MoveStep::Kind;
 using console::kColumns;
 using console::kTextWindowBottom;
 
-std::size_t StepCost(const MoveStep& step) {
-  return CountOf([&](auto& out) { AppendStep(out, step); });
-}
+std::size_t StepCost(const MoveStep& step) { return StepBytes(step); }
 
 std::size_t Cost(const Move& move) { return StepCost(move.first) + StepCost(move.second); }
 
@@ -25,6 +24,14 @@ MoveStep ColumnStep(int fromColumn, bool columnSure, int column) {
   const MoveStep relative =
       column > fromColumn ? MoveStep{K::Right, column - fromColumn} : MoveStep{K::Left, fromColumn - column};
   return StepCost(relative) < StepCost(absolute) ? relative : absolute;
+}
+
+// What ColumnStep's step costs.
+std::size_t ColumnCost(int fromColumn, bool columnSure, int column) {
+  if (columnSure && fromColumn == column) return 0;
+  const std::size_t absolute = column == 1 ? 1 : CsiBytes(column);
+  if (!columnSure) return absolute;
+  return std::min(CsiBytes(column > fromColumn ? column - fromColumn : fromColumn - column), absolute);
 }
 
 }  // namespace
@@ -52,16 +59,20 @@ Move BestMove(ScreenPos from, ScreenPos to) {
   return best;
 }
 
-std::size_t MoveCost(ScreenPos from, ScreenPos to) { return Cost(BestMove(from, to)); }
-
-sequences::RunForm BestRunForm(std::uint8_t character, int count, int lastColumn, bool repeatAvailable) {
-  using sequences::RunForm;
-  const RunForm repeat = lastColumn == kColumns - 1 ? RunForm::RepeatThenGlyph : RunForm::Repeat;
-  if (!repeatAvailable) return RunForm::Glyphs;
-  const auto cost = [&](RunForm form) {
-    return CountOf([&](auto& out) { sequences::Glyphs(out, character, count, form); });
-  };
-  return cost(repeat) < cost(RunForm::Glyphs) ? repeat : RunForm::Glyphs;
+// The cost of BestMove's move, reckoned as it chooses: the least of its candidates.
+std::size_t MoveCost(ScreenPos from, ScreenPos to) {
+  if (from == to) return 0;
+  const std::size_t cup = StepBytes({K::Cup, to.row, to.column});
+  if (!from.known()) return cup;
+  const bool columnSure = from.column >= 1 && from.column <= kColumns;
+  if (to.row == from.row) return std::min(cup, ColumnCost(from.column, columnSure, to.column));
+  std::size_t vertical = CsiBytes(to.row);
+  if (to.row <= kTextWindowBottom || from.row > kTextWindowBottom)
+    vertical = std::min(vertical, CsiBytes(to.row > from.row ? to.row - from.row : from.row - to.row));
+  std::size_t best = std::min(cup, vertical + ColumnCost(from.column, columnSure, to.column));
+  if (to.row == from.row + 1 && to.column == 1 && from.row < kTextWindowBottom) best = std::min(best, std::size_t{2});
+  return best;
 }
+
 
 }  // namespace platform

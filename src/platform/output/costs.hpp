@@ -6,12 +6,21 @@
 #include <cstdint>
 #include <optional>
 
+#include "console/frame.hpp"
+#include "platform/cp437.hpp"
 #include "platform/output/control_sequences.hpp"
 #include "platform/output/dialect.hpp"
 #include "platform/output/screen_pos.hpp"
 
 namespace platform {
 
+// What sequences::Csi and sequences::Glyphs send, reckoned without sending: the planner asks
+// for every run it may write, so these are sums, not walks over the bytes.
+constexpr std::size_t CsiBytes(int n) {
+  std::size_t digits = 1;
+  for (int rest = n < 0 ? 0 : n; rest >= 10; rest /= 10) ++digits;
+  return n == 1 ? 3 : 3 + digits;  // CSI, the number (a 1 left out), the final byte
+}
 // One part of a move. Cup takes row and column; the others one number (VPA and CHA an
 // absolute row or column, the relative ones a distance).
 struct MoveStep {
@@ -44,6 +53,21 @@ void AppendStep(Out& out, const MoveStep& step) {
   }
 }
 
+// What AppendStep sends, reckoned without sending (the planner asks for many moves).
+constexpr std::size_t StepBytes(const MoveStep& step) {
+  using K = MoveStep::Kind;
+  switch (step.kind) {
+    case K::None: return 0;
+    case K::Cup: {  // CSI row ; column H, with the defaults left out
+      const bool home = step.n == 1 && step.m == 1;
+      return 3 + (home ? 0 : CsiBytes(step.n) + (step.n == 1 ? 1 : 0) - 3) + (step.m == 1 ? 0 : 1 + CsiBytes(step.m) - 3);
+    }
+    case K::CrLf: return 2;
+    case K::Cr: return 1;
+    default: return CsiBytes(step.n);
+  }
+}
+
 template <SequenceOut Out>
 void AppendMove(Out& out, const Move& move) {
   AppendStep(out, move.first);
@@ -68,15 +92,38 @@ inline std::size_t PenCost(ColorMode mode, std::optional<std::uint8_t> from, std
 // where the terminal has it and it is shorter. A REP never ends in column 79: a terminal may
 // take the cursor it leaves in column 80 for one past the edge, so the run's last glyph is
 // written as itself there.
-sequences::RunForm BestRunForm(std::uint8_t character, int count, int lastColumn, bool repeatAvailable);
+constexpr std::size_t GlyphsBytes(std::size_t glyphBytes, int count, sequences::RunForm form) {
+  using sequences::RunForm;
+  const int repeated = form == RunForm::Repeat ? count - 1 : form == RunForm::RepeatThenGlyph ? count - 2 : 0;
+  if (repeated < 1) return glyphBytes * static_cast<std::size_t>(count < 0 ? 0 : count);
+  return glyphBytes * (form == RunForm::RepeatThenGlyph ? 2 : 1) + CsiBytes(repeated);
+}
+
+struct RunChoice {
+  sequences::RunForm form = sequences::RunForm::Glyphs;
+  std::size_t bytes = 0;
+};
+// The best form for a glyph of `glyphBytes` bytes.
+constexpr RunChoice BestRunOf(std::size_t glyphBytes, int count, int lastColumn, bool repeatAvailable) {
+  using sequences::RunForm;
+  const std::size_t plain = GlyphsBytes(glyphBytes, count, RunForm::Glyphs);
+  if (!repeatAvailable) return {RunForm::Glyphs, plain};
+  const RunForm repeat = lastColumn == console::kColumns - 1 ? RunForm::RepeatThenGlyph : RunForm::Repeat;
+  const std::size_t repeated = GlyphsBytes(glyphBytes, count, repeat);
+  return repeated < plain ? RunChoice{repeat, repeated} : RunChoice{RunForm::Glyphs, plain};
+}
+inline RunChoice BestRun(std::uint8_t character, int count, int lastColumn, bool repeatAvailable) {
+  return BestRunOf(Cp437Glyph(character).size(), count, lastColumn, repeatAvailable);
+}
+
+inline sequences::RunForm BestRunForm(std::uint8_t character, int count, int lastColumn, bool repeatAvailable) {
+  return BestRun(character, count, lastColumn, repeatAvailable).form;
+}
 
 inline std::size_t RunCost(std::uint8_t character, int count, int lastColumn, bool repeatAvailable) {
-  const sequences::RunForm form = BestRunForm(character, count, lastColumn, repeatAvailable);
-  return CountOf([&](auto& out) { sequences::Glyphs(out, character, count, form); });
+  return BestRun(character, count, lastColumn, repeatAvailable).bytes;
 }
 
-inline std::size_t EraseCost(int count) {
-  return CountOf([&](auto& out) { sequences::Erase(out, count); });
-}
+inline std::size_t EraseCost(int count) { return CsiBytes(count); }  // sequences::Erase
 
 }  // namespace platform

@@ -18,4 +18,10 @@ enum class CursorStyle : std::uint8_t { Decscusr, LinuxConsole };
 // like); DECSCUSR for every other terminal.
 CursorStyle CursorStyleFor(const char* term);
 
+// Whether the terminal fills the cells it erases (and the line a scroll brings in) in the pen's
+// colours, as xterm does: the terminfo entry of `term` says so (bce), or the terminal is tmux,
+// which does though its entries do not say so (TERM tmux..., or screen... inside tmux and not
+// inside GNU screen, which sets STY). An unknown terminal is taken not to.
+bool ErasesInPenColors(const char* term, bool insideTmux, bool insideScreen);
+
 }  // namespace platform

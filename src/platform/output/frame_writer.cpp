@@ -78,8 +78,8 @@ void Start(Out& out, const FramePlan& plan, const WriterSettings& settings, Know
 }
 
 // The frame's changed cells over `known`, row by row.
-void PlanCells(const KnownTerminal& known, const Frame& frame, const FrameRequest& request, FramePlan& plan) {
-  const Damage damage(known, frame);
+void PlanCells(const KnownTerminal& known, const Damage& damage, const Frame& frame, const FrameRequest& request,
+               FramePlan& plan) {
   PenAndCursor now{known.cursor, known.pen};
   for (int row = 1; row <= kRows; ++row) {
     if (!damage.RowDamaged(row)) continue;
@@ -100,8 +100,90 @@ void PlanCells(const KnownTerminal& known, const Frame& frame, const FrameReques
 FramePlan Candidate(FramePlan start, const KnownTerminal& known, const Frame& frame, const FrameRequest& request) {
   const Started started = AfterStart(start, known, request.modes, request.settings);
   start.bytes = started.bytes;
-  PlanCells(started.known, frame, request, start);
+  PlanCells(started.known, Damage(started.known, frame), frame, request, start);
   return start;
+}
+
+// The plan over what the terminal shows, whose damage is known already.
+FramePlan AsShown(const KnownTerminal& known, const Damage& damage, const Frame& frame, const FrameRequest& request) {
+  FramePlan plan;
+  PlanCells(known, damage, frame, request, plan);
+  return plan;
+}
+
+// What writing the cells that `shown(row, column)` says the terminal does not show costs at
+// least, from the cursor at `cursor` and the pen `pen`. Cells are written row by row, each row
+// from left to right; each stretch of cells that look alike costs at the least its cells to
+// write can be said in (each glyph, or with REP the glyph and a REP; blanks a byte each or an
+// erase); a row is reached by a move of two bytes at least (CR LF) unless the cursor is on it;
+// a gap between two changes of a row is skipped by a move of three bytes at least or written;
+// and the colour goes from each stretch's to the next one's (through other colours or not, the
+// parts that differ are sent).
+// With `damage`, rows it has no change on are passed over.
+template <typename Shown>
+std::size_t CellsAtLeast(const Frame& frame, const WriterSettings& settings, ScreenPos cursor,
+                         std::optional<std::uint8_t> pen, const Damage* damage, Shown&& shown) {
+  constexpr std::size_t kShortestRepeat = 3, kShortestErase = 3, kShortestSkip = 3, kShortestRowMove = 2;
+  std::size_t bytes = 0;
+  for (int row = 1; row <= kRows; ++row) {
+    if (damage != nullptr && !damage->RowDamaged(row)) continue;
+    int lastChange = 0;  // the column of the row's last cell to write so far
+    for (int column = 1; column <= kColumns;) {
+      const console::Cell& cell = frame.at(row, column);
+      std::size_t count = 0;
+      int end = column;
+      for (; end <= kColumns && LookAlike(frame.at(row, end), cell); ++end) {
+        if (shown(row, end)) continue;
+        if (count++ > 0) {
+          lastChange = end;
+          continue;
+        }
+        // The first change of the stretch: the way to it from the last one.
+        if (lastChange == 0) {
+          if (cursor.row != row) bytes += kShortestRowMove;
+        } else if (end > lastChange + 1) {
+          bytes += std::min(kShortestSkip, static_cast<std::size_t>(end - lastChange - 1));
+        }
+        lastChange = end;
+      }
+      if (count > 0) {
+        bytes += PenCost(settings.mode, pen, cell.attribute);
+        pen = cell.attribute;
+        if (IsBlank(cell)) {
+          bytes += std::min(count, kShortestErase);
+        } else {
+          const std::size_t glyph = Cp437Glyph(cell.character).size();
+          bytes += settings.repeat ? std::min(count * glyph, glyph + kShortestRepeat) : count * glyph;
+        }
+      }
+      column = end;
+    }
+  }
+  return bytes;
+}
+
+// What a plan on the screen cleared in `blank` costs at least: the clear and the cells it leaves
+// to write.
+std::size_t ClearedAtLeast(const KnownTerminal& known, const Frame& frame, std::uint8_t blank,
+                           const WriterSettings& settings) {
+  const console::Cell cleared{' ', blank};
+  return PenCost(settings.mode, known.pen, blank) + sequences::kClearAll.size() +
+         CellsAtLeast(frame, settings, known.cursor, blank, nullptr,
+                      [&](int row, int column) { return LookAlike(frame.at(row, column), cleared); });
+}
+
+// Whether a clear could cost less than `against`: it leaves every glyph to write again, at least a
+// byte for each run of one glyph. Stops counting as soon as it cannot.
+bool ClearCouldPay(const Frame& frame, std::size_t against) {
+  std::size_t least = sequences::kClearAll.size();
+  if (least >= against) return false;
+  for (int row = 1; row <= kRows; ++row)
+    for (int column = 1; column <= kColumns; ++column) {
+      const console::Cell& cell = frame.at(row, column);
+      if (IsBlank(cell) || (column > 1 && LookAlike(frame.at(row, column - 1), cell))) continue;
+      if (++least >= against) return false;
+    }
+  return true;
 }
 
 }  // namespace
@@ -116,35 +198,63 @@ Started AfterStart(const FramePlan& plan, const KnownTerminal& known, const Term
 }
 
 FramePlan PlanFrame(const KnownTerminal& known, const Frame& frame, const FrameRequest& request) {
-  const std::optional<std::uint8_t> blank = CommonestBlank(frame);
   if (request.fromScratch) {
+    const std::optional<std::uint8_t> blank = CommonestBlank(frame);
     // Whatever the terminal showed and whatever pen it had: the pen is reset and the whole
     // terminal cleared, in the screen's commonest blank colour when it has blank cells.
     FramePlan start;
-    start.start = blank ? FramePlan::Start::Cleared : FramePlan::Start::Reset;
+    start.start = blank && request.settings.backgroundErase ? FramePlan::Start::Cleared : FramePlan::Start::Reset;
     start.blank = blank.value_or(0);
     start.fromScratch = true;
     return Candidate(start, KnownTerminal{}, frame, request);
   }
-  FramePlan best = Candidate({}, known, frame, request);
-  const auto consider = [&best](FramePlan candidate) {
-    if (candidate.bytes < best.bytes) best = std::move(candidate);
+  // Up to three plans: over what the terminal shows, after its own scroll of the text window,
+  // on the screen cleared; the first of the shortest is taken. A plan is worked out only where
+  // what it costs at least leaves it a chance: the cleared screen only when most of the screen
+  // changes, and then the plan over what the terminal shows only when that can still be as short.
+  const Damage damage(known, frame, request.shown);
+  const std::size_t shownLeast = CellsAtLeast(frame, request.settings, known.cursor, known.pen, &damage,
+                                              [&](int row, int column) { return !damage.at(row, column); });
+  std::optional<std::uint8_t> blank;
+  std::size_t clearedLeast = SIZE_MAX;
+  bool clearedReckoned = false;
+  const auto reckonCleared = [&] {
+    clearedReckoned = true;
+    blank = CommonestBlank(frame);
+    if (blank) clearedLeast = ClearedAtLeast(known, frame, *blank, request.settings);
   };
+  if (request.settings.backgroundErase && ClearCouldPay(frame, shownLeast)) reckonCleared();
+  const auto cleared = [&] {
+    FramePlan plan;
+    plan.start = FramePlan::Start::Cleared;
+    plan.blank = *blank;
+    return Candidate(plan, known, frame, request);
+  };
+  std::optional<FramePlan> shown, scrolled, clearedPlan;
+  if (clearedLeast < shownLeast) {
+    clearedPlan = cleared();
+    if (shownLeast <= clearedPlan->bytes) shown = AsShown(known, damage, frame, request);
+  } else {
+    shown = AsShown(known, damage, frame, request);
+  }
   // The terminal's own scroll pays when what it keeps saves more than it costs (a screen that is
   // redrawn after the scroll gains nothing; every row scrolled out keeps nothing).
   if (request.scrolls > 0 && request.scrolls < kTextWindowBottom) {
-    FramePlan scrolled;
-    scrolled.start = FramePlan::Start::Scrolled;
-    scrolled.scrolls = request.scrolls;
-    consider(Candidate(scrolled, known, frame, request));
+    FramePlan plan;
+    plan.start = FramePlan::Start::Scrolled;
+    plan.scrolls = request.scrolls;
+    scrolled = Candidate(plan, known, frame, request);
   }
-  if (blank) {
-    FramePlan cleared;
-    cleared.start = FramePlan::Start::Cleared;
-    cleared.blank = *blank;
-    consider(Candidate(cleared, known, frame, request));
+  std::optional<FramePlan> best;
+  for (std::optional<FramePlan>* candidate : {&shown, &scrolled}) {
+    if (*candidate && (!best || (*candidate)->bytes < best->bytes)) best = std::move(*candidate);
   }
-  return best;
+  if (!clearedPlan && request.settings.backgroundErase && ClearCouldPay(frame, best->bytes)) {
+    if (!clearedReckoned) reckonCleared();
+    if (blank && clearedLeast < best->bytes) clearedPlan = cleared();
+  }
+  if (clearedPlan && (!best || clearedPlan->bytes < best->bytes)) best = std::move(clearedPlan);
+  return std::move(*best);
 }
 
 void WriteFrame(const FramePlan& plan, const Frame& frame, const WriterSettings& settings, std::string& out,

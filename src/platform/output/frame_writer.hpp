@@ -45,6 +45,9 @@ struct FrameRequest {
   int scrolls = 0;                // the text window scrolled since the last frame
   bool fromScratch = false;       // nothing of the terminal is known: it is cleared first
   std::optional<ScreenPos> wait;  // where the cursor waits after the frame
+  // A frame the terminal is known to show in full (every cell known and shown, as after the
+  // frame before): the rows it has the same as the frame have nothing to send.
+  const console::Frame* shown = nullptr;
 };
 
 FramePlan PlanFrame(const KnownTerminal& known, const console::Frame& frame, const FrameRequest& request);

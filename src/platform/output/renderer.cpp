@@ -1,6 +1,8 @@
 #include "platform/output/renderer.hpp"
 
 #include <algorithm>
+#include <cstring>
+#include <type_traits>
 #include <string_view>
 
 #include "platform/output/control_sequences.hpp"
@@ -11,6 +13,13 @@ namespace {
 using console::Frame;
 using console::kColumns;
 using console::kRows;
+
+// The same frame (the printer shows the screen before every byte): the cells compared as bytes.
+bool SameFrame(const Frame& a, const Frame& b) {
+  static_assert(sizeof(console::Cell) == 2 && std::has_unique_object_representations_v<console::Cell>);
+  return a.cursorRow == b.cursorRow && a.cursorColumn == b.cursorColumn && a.cursorShown == b.cursorShown &&
+         a.cursorShape == b.cursorShape && std::memcmp(a.cells.data(), b.cells.data(), sizeof a.cells) == 0;
+}
 
 // The cursor's place on the screen: a cursor past the edge shows on column 80.
 ScreenPos WaitingAt(const Frame& frame) { return {frame.cursorRow, std::min(frame.cursorColumn, kColumns)}; }
@@ -44,6 +53,7 @@ void Renderer::Present(const Frame& frame) {
   if (tooSmall()) {
     // The frame is kept for when the terminal is large enough again; meanwhile only the notice.
     last_ = frame;
+    knownShowsLast_ = false;
     pendingScrolls_ = 0;
     std::string out;
     if (!noticeShown_) ShowNotice(out);
@@ -53,7 +63,7 @@ void Renderer::Present(const Frame& frame) {
     return;
   }
   // The same frame again (the printer shows the screen before every byte) has nothing to send.
-  if (!clearFirst_ && pendingScrolls_ == 0 && !bellPending_ && last_ && *last_ == frame) return;
+  if (!clearFirst_ && pendingScrolls_ == 0 && !bellPending_ && last_ && SameFrame(*last_, frame)) return;
   const bool view = viewed();
   // On 24 rows the rows shown are the frame, and the terminal's scroll of the text window
   // (rows 1 to 24 of the screen) is not used: its rows are not the terminal's.
@@ -63,7 +73,8 @@ void Renderer::Present(const Frame& frame) {
                              .modes = modes_,
                              .scrolls = view ? 0 : pendingScrolls_,
                              .fromScratch = clearFirst_,
-                             .wait = shown.cursorShown ? std::optional(WaitingAt(shown)) : std::nullopt};
+                             .wait = shown.cursorShown ? std::optional(WaitingAt(shown)) : std::nullopt,
+                             .shown = !clearFirst_ && knownShowsLast_ && lastShown_ ? &*lastShown_ : nullptr};
   const FramePlan plan = PlanFrame(known_, shown, request);
   if (clearFirst_) known_ = KnownTerminal{};
   clearFirst_ = false;
@@ -79,6 +90,7 @@ void Renderer::Present(const Frame& frame) {
     cursorVisible_ = false;
   }
   WriteFrame(plan, shown, settings_, out, known_, modes_);
+  knownShowsLast_ = true;
   if (view && size_->second > kColumns && plan.start == FramePlan::Start::Cleared) ClearRightOfTheScreen(out);
   EmitCursor(shown, out);
   if (bellPending_) out += '\a';
@@ -144,6 +156,7 @@ void Renderer::ShowNotice(std::string& out) {
   if (cursorVisible_) out += sequences::kHideCursor;
   cursorVisible_ = false;
   known_ = KnownTerminal{};
+  knownShowsLast_ = false;
   clearFirst_ = true;
   noticeShown_ = true;
 }

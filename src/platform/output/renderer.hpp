@@ -42,6 +42,9 @@ class Renderer final : public console::Display {
   // Whether runs of one glyph may be sent with REP (CSI n b): only for a terminal that the
   // start-up probe proved to repeat any glyph.
   void SetRepeat(bool on) { settings_.repeat = on; }
+  // Whether the terminal fills erased cells in the pen's colours (ErasesInPenColors); until told
+  // otherwise it is taken to.
+  void SetBackgroundErase(bool on) { settings_.backgroundErase = on; }
   // The cursor style the terminal answered it had at start (a DECSCUSR number): Restore gives
   // back that one instead of the terminal's default.
   void SetCursorStyleFound(int style) { cursorFound_ = style; }
@@ -67,6 +70,7 @@ class Renderer final : public console::Display {
   // The last frame as the terminal shows it: the same, or on 24 rows the rows shown.
   std::optional<console::Frame> lastShown_;
   KnownTerminal known_;
+  bool knownShowsLast_ = false;  // known_ has every cell of lastShown_, as the last frame written leaves it
   TerminalModes modes_;
   bool clearFirst_ = true;
   int pendingScrolls_ = 0;

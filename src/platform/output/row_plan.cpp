@@ -53,6 +53,27 @@ class Planner {
     slotOf_.fill(-1);
     for (const RowStart& start : starts) AddPen(start.state.pen);
     for (int column = 1; column <= kColumns; ++column) AddPen(frame.at(row, column).attribute);
+    // Each cell's glyph size and where the stretch of cells that look like it ends.
+    for (int column = kColumns; column >= 1; --column) {
+      const Cell& cell = frame.at(row, column);
+      glyphBytes_[static_cast<std::size_t>(column)] = Cp437Glyph(cell.character).size();
+      lookAlikeEnd_[static_cast<std::size_t>(column)] =
+          column < kColumns && LookAlike(frame.at(row, column + 1), cell) ? lookAlikeEnd_[static_cast<std::size_t>(column + 1)]
+                                                                          : column;
+    }
+    // The changes: where the next one is from each column, and where each stretch of them ends.
+    for (int column = kColumns; column >= 1; --column) {
+      const bool changed = damage.at(row, column);
+      const auto c = static_cast<std::size_t>(column);
+      nextChange_[c] = changed ? column : nextChange_[c + 1];
+      stretchEnd_[c] = changed && (column == kColumns || !damage.at(row, column + 1)) ? column : stretchEnd_[c + 1];
+    }
+    penCosts_.resize(static_cast<std::size_t>(Slots() * Slots()));
+    for (int from = 0; from < Slots(); ++from)
+      for (int to = 0; to < Slots(); ++to)
+        if (pens_[static_cast<std::size_t>(to)])
+          penCosts_[static_cast<std::size_t>(from * Slots() + to)] =
+              PenCost(settings.mode, pens_[static_cast<std::size_t>(from)], *pens_[static_cast<std::size_t>(to)]);
     states_.resize(static_cast<std::size_t>((kPastTheEdge + 1) * Slots()));
   }
 
@@ -122,13 +143,15 @@ class Planner {
     const int here = Index(column, slot);
     const std::size_t cost = states_[static_cast<std::size_t>(here)].cost;
     if (cost == kNever) return;
+    // Every way on from here costs at least as much as the best ending found: none can be better.
+    if (!everyEnding_ && cost >= ending_.cost) return;
     if (column == kPastTheEdge) {
       End(cost + ToNext(At(column)), here, 0);
       return;
     }
     const Cell& cell = frame_.at(row_, column);
-    if (!damage_.at(row_, column)) {
-      const int change = damage_.NextFrom(row_, column);
+    if (nextChange_[static_cast<std::size_t>(column)] != column) {
+      const int change = nextChange_[static_cast<std::size_t>(column)];
       if (change == 0) {
         End(cost + ToNext(At(column)), here, 0);
       } else {
@@ -136,26 +159,48 @@ class Planner {
       }
     }
     // The cells from here that look like this one: written as a run, or (blanks) erased.
-    int end = column;
-    while (end < kColumns && LookAlike(frame_.at(row_, end + 1), cell)) ++end;
+    const int end = lookAlikeEnd_[static_cast<std::size_t>(column)];
+    const std::size_t glyph = glyphBytes_[static_cast<std::size_t>(column)];
     const int to = slotOf_[cell.attribute];
-    const std::size_t pen = PenCost(settings_.mode, pens_[static_cast<std::size_t>(slot)], cell.attribute);
-    for (int last = column; last <= end; ++last)
-      Relax(Index(last + 1, to), cost + pen + RunCost(cell.character, last - column + 1, last, settings_.repeat),
-            here, Step::Glyphs, last - column + 1);
-    if (!IsBlank(cell) || (cell.attribute & 0x80) != 0) return;
-    for (int last = column; last <= end; ++last) {
-      // Only up to the end of a stretch of changes: erasing further gains nothing.
-      if (!damage_.at(row_, last) || (last < end && damage_.at(row_, last + 1))) continue;
+    const std::size_t pen = penCosts_[static_cast<std::size_t>(slot * Slots() + to)];
+    // A glyph is a byte at least, an erase three.
+    if (!everyEnding_ && cost + pen + 1 >= ending_.cost) return;
+    if (RunsCanGain(end, glyph, to, cost + pen, column))
+      for (int last = column; last <= end; ++last)
+        Relax(Index(last + 1, to), cost + pen + BestRunOf(glyph, last - column + 1, last, settings_.repeat).bytes,
+              here, Step::Glyphs, last - column + 1);
+    if (!IsBlank(cell) || (cell.attribute & 0x80) != 0 || !settings_.backgroundErase) return;
+    // Only up to the end of a stretch of changes (erasing further gains nothing), or to the
+    // run's end inside one.
+    const auto erase = [&](int last) {
       const int count = last - column + 1;
       const std::size_t erased = cost + pen + EraseCost(count);
-      const int change = last < kColumns ? damage_.NextFrom(row_, last + 1) : 0;
+      const int change = nextChange_[static_cast<std::size_t>(last + 1)];
       if (change == 0) {
         End(erased + ToNext(At(column)), here, count);
       } else {
         Relax(Index(change, to), erased + MoveCost(At(column), At(change)), here, Step::EraseJump, count);
       }
-    }
+    };
+    for (int last = stretchEnd_[static_cast<std::size_t>(column)]; last != 0 && last <= end;
+         last = stretchEnd_[static_cast<std::size_t>(last + 1)])
+      erase(last);
+    if (end < kColumns && nextChange_[static_cast<std::size_t>(end)] == end && nextChange_[static_cast<std::size_t>(end + 1)] == end + 1)
+      erase(end);
+  }
+
+  // Without REP a run costs its glyph's bytes for each cell, whatever cell of a stretch it starts
+  // from: the runs from here reach every cell after at `base` plus that much, and a run from an
+  // earlier cell of the stretch reached each of them (into the same pen) at no more when its
+  // base, less the glyph's bytes for each cell between, was no more. Then these change nothing.
+  bool RunsCanGain(int end, std::size_t glyph, int to, std::size_t base, int column) {
+    if (settings_.repeat) return true;
+    const long long intercept = static_cast<long long>(base) - static_cast<long long>(glyph) * column;
+    RunsReckoned& r = runsReckoned_;
+    const bool same = r.end == end && r.glyph == glyph && r.to == to;
+    if (same && intercept >= r.intercept) return false;
+    r = {end, glyph, to, intercept};
+    return true;
   }
 
   RowPlan Build() const {
@@ -219,6 +264,19 @@ class Planner {
   const WriterSettings& settings_;
   std::vector<std::optional<std::uint8_t>> pens_;
   std::array<int, 256> slotOf_{};
+  std::array<std::size_t, kColumns + 1> glyphBytes_{};  // by column
+  std::array<int, kColumns + 1> lookAlikeEnd_{};
+  std::array<int, kColumns + 2> nextChange_{};  // by column; 0: none from there on
+  std::array<int, kColumns + 2> stretchEnd_{};  // the end of the next stretch of changes; 0: none
+  std::vector<std::size_t> penCosts_;           // by slot from and slot to
+  // The stretch whose runs were reckoned last (its end, glyph size and pen) and the least base,
+  // less the glyph's bytes for each cell, they were reckoned from.
+  struct RunsReckoned {
+    int end = 0;
+    std::size_t glyph = 0;
+    int to = -1;
+    long long intercept = 0;
+  } runsReckoned_;
   int unknownSlot_;  // the slot of a pen not known
   std::vector<State> states_;
   Ending ending_;

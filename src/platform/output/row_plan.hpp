@@ -17,6 +17,9 @@ namespace platform {
 struct WriterSettings {
   ColorMode mode = ColorMode::Ansi16;
   bool repeat = false;  // the terminal proved that it repeats any glyph for REP
+  // The terminal fills erased cells in the pen's colours (back-colour erase): only then are
+  // blanks erased (ECH) or the screen cleared in a colour; elsewhere blanks are written.
+  bool backgroundErase = true;
 };
 
 // One thing to send.

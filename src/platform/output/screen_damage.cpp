@@ -1,16 +1,27 @@
 #include "platform/output/screen_damage.hpp"
 
 #include <algorithm>
+#include <cstring>
 
 namespace platform {
 
 using console::kColumns;
 using console::kRows;
 
-Damage::Damage(const KnownTerminal& known, const console::Frame& frame) {
-  for (int row = 1; row <= kRows; ++row)
-    for (int column = 1; column <= kColumns; ++column)
-      if (!known.Shows(frame, row, column)) rows_[Index(row)].set(Index(column));
+Damage::Damage(const KnownTerminal& known, const console::Frame& frame, const console::Frame* shown) {
+  // One pass over the cells, the same cell taken at once.
+  for (int row = 1; row <= kRows; ++row) {
+    if (shown != nullptr &&
+        std::memcmp(&shown->at(row, 1), &frame.at(row, 1), sizeof(console::Cell) * kColumns) == 0)
+      continue;
+    const KnownTerminal::Shown* terminal = &known.at(row, 1);
+    const console::Cell* cell = &frame.at(row, 1);
+    auto& bits = rows_[Index(row)];
+    for (std::size_t c = 0; c < static_cast<std::size_t>(kColumns); ++c) {
+      const bool same = terminal[c].known && (terminal[c].cell == cell[c] || LookAlike(terminal[c].cell, cell[c]));
+      if (!same) bits[c] = true;
+    }
+  }
 }
 
 bool Damage::empty() const {

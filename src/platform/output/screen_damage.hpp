@@ -13,7 +13,8 @@ namespace platform {
 
 class Damage {
  public:
-  Damage(const KnownTerminal& known, const console::Frame& frame);
+  // With `shown`, a frame `known` shows in full: only the rows where it differs are compared.
+  Damage(const KnownTerminal& known, const console::Frame& frame, const console::Frame* shown = nullptr);
 
   bool empty() const;
   bool at(int row, int column) const { return rows_[Index(row)].test(Index(column)); }
