@@ -35,6 +35,9 @@ class TerminalSession {
   // waits once a termination signal has come.
   static constexpr std::chrono::milliseconds kGiveBackWait{1000};
   static constexpr std::chrono::milliseconds kEndingWait{100};
+  // How long a terminal that shows bytes gets to answer a last cursor report request before
+  // it is given back (see GiveBack).
+  static constexpr std::chrono::milliseconds kLastAnswerWait{500};
 
   TerminalSession(SignalEvents& signals, int inputFd, int outputFd, ColorMode mode, CursorStyle cursorStyle);
   ~TerminalSession();  // End()
