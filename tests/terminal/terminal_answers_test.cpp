@@ -144,7 +144,10 @@ TEST(Utf8Test, TerminalThatShowsBytesIsToldHowToSwitch) {
   std::string words;
   for (const char c : session.errorOutput()) words += c == '\n' ? ' ' : c;
   EXPECT_TRUE(words.starts_with("TALLYCRAFTWORK needs a terminal that shows UTF-8")) << session.errorOutput();
-  for (const std::string_view advice : {"PuTTY, Window > Translation", "`xterm -u8`", "UTF-8 locale"})
+  // Debian's xterm follows a locale that is not UTF-8 even with -u8 (its locale resource is
+  // "medium"); -en UTF-8 switches it in any locale.
+  for (const std::string_view advice :
+       {"PuTTY, Window > Translation", "`xterm -u8`", "UTF-8 locale", "`xterm -en UTF-8`"})
     EXPECT_NE(words.find(advice), std::string::npos) << advice << " in " << session.errorOutput();
   EXPECT_TRUE(testing_support::SameModes(session.Modes(), session.modesAtStart()));
   const VtermScreen& s = session.screen();
