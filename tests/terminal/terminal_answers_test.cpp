@@ -145,9 +145,10 @@ TEST(Utf8Test, TerminalThatShowsBytesIsToldHowToSwitch) {
   for (const char c : session.errorOutput()) words += c == '\n' ? ' ' : c;
   EXPECT_TRUE(words.starts_with("TALLYCRAFTWORK needs a terminal that shows UTF-8")) << session.errorOutput();
   // Debian's xterm follows a locale that is not UTF-8 even with -u8 (its locale resource is
-  // "medium"); -en UTF-8 switches it in any locale.
+  // "medium"); -en UTF-8 switches it in any locale. GNU screen started outside a UTF-8 locale
+  // shows bytes in its windows until started with -U.
   for (const std::string_view advice :
-       {"PuTTY, Window > Translation", "`xterm -u8`", "UTF-8 locale", "`xterm -en UTF-8`"})
+       {"PuTTY, Window > Translation", "`xterm -u8`", "UTF-8 locale", "`xterm -en UTF-8`", "`screen -U`"})
     EXPECT_NE(words.find(advice), std::string::npos) << advice << " in " << session.errorOutput();
   EXPECT_TRUE(testing_support::SameModes(session.Modes(), session.modesAtStart()));
   const VtermScreen& s = session.screen();

@@ -20,7 +20,8 @@ constexpr std::array<std::string_view, 2> kUtf8Problem{
     "of their own.",
     "Switch the terminal to UTF-8 and start it again: in PuTTY, Window > Translation, "
     "\"Remote character set\" UTF-8; in xterm, start it as `xterm -en UTF-8` (`xterm -u8` is not "
-    "enough outside a UTF-8 locale), or in a UTF-8 locale (`LANG=C.UTF-8 xterm`).",
+    "enough outside a UTF-8 locale), or in a UTF-8 locale (`LANG=C.UTF-8 xterm`); in GNU screen, "
+    "start it as `screen -U`.",
 };
 
 constexpr int kWidestLine = 79;
