@@ -144,7 +144,11 @@ TEST(Utf8Test, TerminalThatShowsBytesIsToldHowToSwitch) {
   std::string words;
   for (const char c : session.errorOutput()) words += c == '\n' ? ' ' : c;
   EXPECT_TRUE(words.starts_with("TALLYCRAFTWORK needs a terminal that shows UTF-8")) << session.errorOutput();
-  for (const std::string_view advice : {"PuTTY, Window > Translation", "`xterm -u8`", "UTF-8 locale"})
+  // Debian's xterm follows a locale that is not UTF-8 even with -u8 (its locale resource is
+  // "medium"); -en UTF-8 switches it in any locale. GNU screen started outside a UTF-8 locale
+  // shows bytes in its windows until started with -U.
+  for (const std::string_view advice :
+       {"PuTTY, Window > Translation", "`xterm -u8`", "UTF-8 locale", "`xterm -en UTF-8`", "`screen -U`"})
     EXPECT_NE(words.find(advice), std::string::npos) << advice << " in " << session.errorOutput();
   EXPECT_TRUE(testing_support::SameModes(session.Modes(), session.modesAtStart()));
   const VtermScreen& s = session.screen();
@@ -153,6 +157,35 @@ TEST(Utf8Test, TerminalThatShowsBytesIsToldHowToSwitch) {
   EXPECT_EQ(s.cursorRow(), 1);
   EXPECT_EQ(s.cursorColumn(), 1);
   EXPECT_EQ(session.UnreadInput(), 0) << "an answer was left for the shell";
+}
+
+// In a terminal that shows bytes the first frame's glyphs hold C1 controls: xterm takes 0x9A
+// (in ╚, E2 95 9A) as DECID and answers it as the device attributes request, after the
+// start-up answers. Those answers are read before the terminal is given back, never left for
+// the shell or echoed on its screen.
+TEST(Utf8Test, AnswersTheBytesDrawnAskedForAreNotLeftForTheShell) {
+  PtyOptions options;
+  options.showsBytes = true;
+  options.terminalFilter = [](std::string_view chunk) {
+    std::string text;
+    for (const char c : chunk) {
+      if (static_cast<unsigned char>(c) == 0x9a) {
+        text += "\x1b[c";
+      } else {
+        text += c;
+      }
+    }
+    return text;
+  };
+  PtySession session(options);
+  const auto status = session.WaitForExit();
+  ASSERT_TRUE(status.has_value()) << "the program ran on in a terminal that shows bytes";
+  EXPECT_EQ(status->code, 1);
+  session.StillRunningAfter(300ms);  // the terminal takes in whatever is still on its way
+  EXPECT_EQ(session.UnreadInput(), 0) << "an answer was left for the shell";
+  const VtermScreen& s = session.screen();
+  for (int row = 1; row <= 25; ++row) EXPECT_EQ(s.Text(row), std::string(80, ' ')) << "row " << row << " left";
+  EXPECT_TRUE(testing_support::SameModes(session.Modes(), session.modesAtStart()));
 }
 
 // A UTF-8 terminal runs whatever the locale says (over SSH there is often none); a terminal

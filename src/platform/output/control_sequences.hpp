@@ -86,6 +86,9 @@ inline constexpr std::string_view kCursorStyleQuery = "\x1bP$q q\x1b\\";
 // character of its own (Latin-1, or no UTF-8 mode) reports column 3. Sent just before the REP
 // probe, which writes over it.
 inline constexpr std::string_view kUtf8Probe = "\x1b[1;1H\xc3\xa9\x1b[6n";
+// A request for the cursor's place alone: its answer (CSI row ; column R) is one that no glyph
+// shown as bytes can make the terminal send, so it marks the end of what was answered before.
+inline constexpr std::string_view kCursorReportRequest = "\x1b[6n";
 
 template <SequenceOut Out>
 void Number(Out& out, int n) {

@@ -19,8 +19,9 @@ constexpr std::array<std::string_view, 2> kUtf8Problem{
     "TALLYCRAFTWORK needs a terminal that shows UTF-8, and this one shows its bytes as characters "
     "of their own.",
     "Switch the terminal to UTF-8 and start it again: in PuTTY, Window > Translation, "
-    "\"Remote character set\" UTF-8; in xterm, start it as `xterm -u8`, or in a UTF-8 locale "
-    "(`LANG=C.UTF-8 xterm`).",
+    "\"Remote character set\" UTF-8; in xterm, start it as `xterm -en UTF-8` (`xterm -u8` is not "
+    "enough outside a UTF-8 locale), or in a UTF-8 locale (`LANG=C.UTF-8 xterm`); in GNU screen, "
+    "start it as `screen -U`.",
 };
 
 constexpr int kWidestLine = 79;

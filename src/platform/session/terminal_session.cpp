@@ -3,7 +3,10 @@
 #include "platform/output/control_sequences.hpp"
 #include "platform/session/messages.hpp"
 
+#include <array>
+#include <cerrno>
 #include <csignal>
+#include <cstdint>
 
 #include <poll.h>
 #include <sys/stat.h>
@@ -11,6 +14,35 @@
 
 namespace platform {
 namespace {
+
+// Reads and drops the terminal's input until the answer to a cursor report request (CSI row ;
+// column R) or the deadline: whatever the terminal answered before it goes with it.
+void DropAnswersUntilCursorReport(int fd, Clock::time_point deadline) {
+  enum class State { Text, Escape, Report } state = State::Text;
+  std::array<std::uint8_t, 256> buffer{};
+  for (;;) {
+    const int left = MillisecondsUntil(deadline);
+    if (left == 0) return;
+    pollfd ready{fd, POLLIN, 0};
+    const int polled = ::poll(&ready, 1, left);
+    if (polled < 0 && errno == EINTR) continue;
+    if (polled <= 0) return;
+    const ssize_t n = ::read(fd, buffer.data(), buffer.size());
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (n <= 0) return;
+    for (ssize_t i = 0; i < n; ++i) {
+      const std::uint8_t b = buffer[static_cast<std::size_t>(i)];
+      if (b == 0x1b) {
+        state = State::Escape;
+      } else if (state == State::Escape) {
+        state = b == '[' ? State::Report : State::Text;
+      } else if (state == State::Report) {
+        if (b == 'R') return;
+        if ((b < '0' || b > '9') && b != ';') state = State::Text;
+      }
+    }
+  }
+}
 
 bool SameTerminal(int a, int b) {
   struct stat sa {};
@@ -175,7 +207,12 @@ void TerminalSession::GiveBack(std::string_view last) {
     if (showsBytes_) {  // what it showed of the screen is no use to anyone
       std::string clear{sequences::kClearAll};
       sequences::Position(clear, 1, 1);
+      // Its glyphs, taken as bytes, hold C1 controls that ask for answers (0x9A, DECID, in ╚):
+      // they are read here, to the answer of a last request, not left for the shell.
+      const bool drop = raw_ && raw_->active() && keyboardIsScreen() && !ending_;
+      if (drop) clear += sequences::kCursorReportRequest;
       output_.Write(clear);
+      if (drop) DropAnswersUntilCursorReport(input_, Clock::now() + kLastAnswerWait);
     }
     GiveBackSize();
   }

@@ -37,6 +37,9 @@ class TerminalSession final : public TerminalEvents {
   // not read cannot hold up the end or the stop beyond a few of these.
   static constexpr std::chrono::milliseconds kGiveBackWait{1000};
   static constexpr std::chrono::milliseconds kEndingWait{40};
+  // How long a terminal that shows bytes gets to answer a last cursor report request before
+  // it is given back (see GiveBack).
+  static constexpr std::chrono::milliseconds kLastAnswerWait{500};
 
   TerminalSession(SignalEvents& signals, int inputFd, int outputFd, ColorMode mode, CursorStyle cursorStyle);
   ~TerminalSession();  // End()
