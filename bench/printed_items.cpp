@@ -1,9 +1,11 @@
 // The CPU per printed item: the program run in-process through the real renderer (its bytes
 // counted) prices 10,000 items of markup on cost with a printed copy, each printed ("PRINT THIS
 // ITEM ? Y", "ANOTHER ITEM ? Y"), into a printer that keeps the bytes in memory, and again into
-// the character-device printer writing to /dev/null. Prints the process CPU time per item, and
-// the part of it the renderer takes (the same run with a display that draws nothing, taken
-// away); asserts nothing.
+// the character-device printer writing to /dev/null, and (where cupsd is installed) into the CUPS
+// printer sending to a raw queue of a private CUPS server, the list kept on disk line by line as
+// the program keeps it. Prints this process's CPU time (user and system) per item, and the part
+// of it the renderer takes (the same run with a display that draws nothing, taken away); the
+// server's own CPU is not counted. Asserts nothing.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -19,6 +21,10 @@
 #include "console/program_end.hpp"
 #include "platform/output/renderer.hpp"
 #include "platform/printing/character_printer.hpp"
+#include "platform/printing/cups_printer.hpp"
+#include "platform/printing/kept_list_folder.hpp"
+#include "platform/printing/printing_report.hpp"
+#include "support/cups_server.hpp"
 #include "pricing/flow.hpp"
 #include "support/doubles.hpp"
 
@@ -121,5 +127,25 @@ int main(int argc, char** argv) {
   Measure(
       "character device (/dev/null)", [] { return std::make_unique<platform::CharacterPrinter>("/dev/null"); }, items,
       [](console::PrinterDevice&) { return std::size_t{0}; });
+  if (const auto missing = testing_support::CupsServer::Missing()) {
+    std::printf("  (no CUPS raw queue: %s)\n", missing->c_str());
+    return 0;
+  }
+  testing_support::CupsServer server;
+  if (!server.running()) {
+    std::printf("  (no CUPS raw queue: %s)\n", server.failure().c_str());
+    return 0;
+  }
+  server.UseInThisProcess();
+  const std::filesystem::path kept = server.capturePath().parent_path() / "kept-lists";
+  platform::PrintingReport report;
+  platform::KeptListFolder folder(kept, report);
+  Measure(
+      "CUPS raw queue, list kept on disk",
+      [&folder] { return std::make_unique<platform::CupsPrinter>(platform::CupsPrinter::Settings{.keptLists = &folder}); },
+      items, [&server](console::PrinterDevice&) {
+        server.WaitForJobs(2, std::chrono::seconds(60));
+        return server.Captured().size() / 2;
+      });
   return 0;
 }

@@ -46,15 +46,17 @@ RunEnd Run(platform::SignalEvents& signals, platform::KeptListFolder& keptLists)
   const platform::SessionStart begun = session.Begin();
   if (begun.refusal) return RunEnd{console::ProgramOutcome{kCannotRun, 0, false}, begun.refusal, 0};
   if (begun.signal != 0) return RunEnd{console::ProgramOutcome{128 + begun.signal, begun.signal, false}, {}, 0};
+  // Read once, for the erase and the keys alike.
+  platform::TerminfoEntry terminfo(std::getenv("TERM"));
   session.renderer().SetBackgroundErase(platform::ErasesInPenColors(
-      std::getenv("TERM"), std::getenv("TMUX") != nullptr, std::getenv("STY") != nullptr));
+      std::getenv("TERM"), std::getenv("TMUX") != nullptr, std::getenv("STY") != nullptr, terminfo));
 
   platform::KeyReader keys(STDIN_FILENO, session.inputIsTerminal(), signals,
                               platform::DecoderSettings{
                                   .erase = session.EraseByte(),
                                   .lineFeedIsEnter = !session.inputIsTerminal(),
                                   .keyStrings = session.inputIsTerminal()
-                                                    ? platform::TerminfoKeyStrings(std::getenv("TERM"))
+                                                    ? platform::TerminfoKeyStrings(std::getenv("TERM"), terminfo)
                                                     : std::vector<platform::KeyString>{}},
                               session);
   session.TakeKeyboard();

@@ -6,10 +6,6 @@
 #include <string_view>
 #include <utility>
 
-// Last: the terminfo headers define macros for many short names.
-#include <curses.h>
-#include <term.h>
-
 namespace platform {
 namespace {
 
@@ -67,32 +63,30 @@ bool OfType(std::string_view terminalType, std::string_view type) {
   return terminalType == type || (terminalType.starts_with(type) && terminalType[type.size()] == '-');
 }
 
-struct EntryDeleter {
-  void operator()(TERMINAL* entry) const { del_curterm(entry); }
-};
-
-// A string capability of the current entry; empty when it has none.
-std::string_view StringOf(const std::string& name) {
-  const char* value = tigetstr(name.c_str());
-  if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return {};
+// A string capability of the entry; empty when it has none.
+std::string_view StringOf(TerminfoEntry& entry, const std::string& name) {
+  const char* value = entry.String(name.c_str());
+  if (value == nullptr) return {};
   return value;
 }
 
 }  // namespace
 
 std::vector<KeyString> TerminfoKeyStrings(const char* terminalType) {
+  TerminfoEntry entry(terminalType);
+  return TerminfoKeyStrings(terminalType, entry);
+}
+
+std::vector<KeyString> TerminfoKeyStrings(const char* terminalType, TerminfoEntry& entry) {
   if (terminalType == nullptr || *terminalType == '\0') return {};
-  int status = 0;
-  // No terminal is set up: the entry is only read (-1 is no descriptor).
   std::vector<KeyString> found;
   for (const TypeKey& known : kNumericKeypadKeys)
     if (OfType(terminalType, known.type)) found.push_back(KeyString{std::string(known.bytes), keys::KeyRef{known.named, 0, 0}});
-  if (setupterm(terminalType, -1, &status) != OK) return found;
-  const std::unique_ptr<TERMINAL, EntryDeleter> entry(cur_term);
-  const bool applicationCursor = StringOf("smkx").find("\x1b[?1h") != std::string_view::npos;
+  if (!entry.Found()) return found;
+  const bool applicationCursor = StringOf(entry, "smkx").find("\x1b[?1h") != std::string_view::npos;
 
   const auto take = [&](const std::string& name, Named named, std::uint8_t mods, bool cursorMode) {
-    const std::string_view bytes = StringOf(name);
+    const std::string_view bytes = StringOf(entry, name);
     if (bytes.size() < 2 || bytes.front() != '\x1b') return;
     if (cursorMode && applicationCursor && bytes.starts_with("\x1bO")) return;
     found.push_back(KeyString{std::string(bytes), keys::KeyRef{named, mods, 0}});

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/input/key_decoder.hpp"
+#include "platform/terminfo_entry.hpp"
 
 namespace platform {
 
@@ -16,5 +17,7 @@ namespace platform {
 // type is known to send a string of the entry's for another key while the keypad is numeric,
 // that key comes first (st's Delete, the Linux console's Pause).
 std::vector<KeyString> TerminfoKeyStrings(const char* terminalType);
+// The same, from `terminalType`'s entry as read already for other parts.
+std::vector<KeyString> TerminfoKeyStrings(const char* terminalType, TerminfoEntry& entry);
 
 }  // namespace platform

@@ -3,6 +3,8 @@
 // how it shapes its cursor, each chosen from the environment at start.
 #include <cstdint>
 
+#include "platform/terminfo_entry.hpp"
+
 namespace platform {
 
 enum class ColorMode : std::uint8_t { Ansi16, Truecolor };
@@ -23,5 +25,7 @@ CursorStyle CursorStyleFor(const char* term);
 // which does though its entries do not say so (TERM tmux..., or screen... inside tmux and not
 // inside GNU screen, which sets STY). An unknown terminal is taken not to.
 bool ErasesInPenColors(const char* term, bool insideTmux, bool insideScreen);
+// The same, with `term`'s entry as read already for other parts (read only if it is needed).
+bool ErasesInPenColors(const char* term, bool insideTmux, bool insideScreen, TerminfoEntry& entry);
 
 }  // namespace platform

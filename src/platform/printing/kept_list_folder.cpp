@@ -158,6 +158,14 @@ std::unique_ptr<KeptListFile> KeptListFolder::Start(std::string_view destination
   return std::make_unique<KeptListFile>(folder, std::move(fd), name, *path_ / name);
 }
 
+bool KeptListFolder::MayHoldLeftLists() const {
+  if (!path_) return false;
+  struct stat status {};
+  if (::lstat(path_->c_str(), &status) == 0) return true;
+  // Any other failure is left to the taking, which reports what it must.
+  return errno != ENOENT && errno != ENOTDIR;
+}
+
 std::vector<LeftList> KeptListFolder::TakeLeftLists() {
   std::vector<LeftList> left;
   std::shared_ptr<const UniqueFd> folder;

@@ -62,6 +62,9 @@ class KeptListFolder {
   // The lists left behind by runs that ended without sending them, each locked; files that are
   // not complete lists are put aside (renamed *.damaged) and reported.
   std::vector<LeftList> TakeLeftLists();
+  // False only when there is surely nothing left to take: no folder, or no folder at its path.
+  // Looked at without opening anything, so that a start with nothing left does no more.
+  bool MayHoldLeftLists() const;
 
   PrintingReport& report() { return report_; }
   // Says that the list in progress could not be kept on disk, with why (an errno).

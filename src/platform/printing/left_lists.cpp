@@ -32,6 +32,8 @@ std::string Describe(const KeptList& list) {
 std::string LeftListSender::TitleOf(const KeptList& list) { return list.title + " " + LocalTime(list.begun); }
 
 LeftListSender::LeftListSender(KeptListFolder& folder, Settings settings) : shared_(std::make_shared<Shared>()) {
+  // Nothing can be left without the folder: no thread is started for it.
+  if (!folder.MayHoldLeftLists()) return;
   thread_ = std::thread([&folder, settings = std::move(settings), shared = shared_] {
     Send(folder, settings, shared);
     const std::lock_guard lock(shared->mutex);

@@ -28,7 +28,7 @@ class LeftListSender {
     PendingSignal pendingSignal{};  // a termination signal: the sending gives up
   };
 
-  // Starts at once. `folder` outlives this object.
+  // Starts at once, on a thread of its own when the folder is there. `folder` outlives this object.
   LeftListSender(KeptListFolder& folder, Settings settings);
   ~LeftListSender();  // Finish()
   LeftListSender(const LeftListSender&) = delete;
