@@ -55,7 +55,9 @@ inline std::string FileText(const std::string& path) {
   std::ifstream in(path);
   std::stringstream text;
   text << in.rdbuf();
-  return "\n" + text.str();
+  std::string lines = "\n";  // each field then follows a newline, the first too
+  lines += text.str();
+  return lines;
 }
 
 inline Memory MemoryOf(pid_t pid) {
