@@ -10,7 +10,6 @@
 // percentiles; asserts nothing.
 #include <cstdio>
 #include <cstdlib>
-#include <deque>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,13 +19,13 @@
 #include "pricing/flow.hpp"
 #include "pty_child.hpp"
 #include "support/doubles.hpp"
+#include "support/screen_text.hpp"
 
 namespace {
 
 using bench_pty::Child;
 using bench_pty::Clock;
 using console::Frame;
-using console::Key;
 using testing_support::VtermScreen;
 
 constexpr int kKeys = 1000;  // of each kind, unless the first argument gives another number
@@ -37,32 +36,15 @@ struct Screens {
   Frame title, menu, six, help, menuAgain, one, back;
 };
 
-class WaitFrames final : public console::KeySource {
- public:
-  explicit WaitFrames(const testing_support::RecordingDisplay& display) : display_(display) {}
-  Key WaitKey() override {
-    waits.push_back(display_.last);
-    if (keys_.empty()) return Key::CtrlBreak();
-    const Key key = Key::Char(static_cast<std::uint8_t>(keys_.front()));
-    keys_.pop_front();
-    return key;
-  }
-  std::optional<Key> PollKey() override { return std::nullopt; }
-  std::vector<Frame> waits;
-
- private:
-  const testing_support::RecordingDisplay& display_;
-  std::deque<char> keys_{'\r', '6', '\r', '\r', '1', '\b'};
-};
-
 Screens ProgramScreens() {
   testing_support::RecordingDisplay display;
-  WaitFrames keys(display);
+  testing_support::BurstKeys keys(display);
+  for (const char* key : {"\r", "6", "\r", "\r", "1", "\b"}) keys.Burst(key);
   testing_support::RecordingPrinter printer;
   console::Console console(display, keys, printer, console::ConsoleOptions{.keyPromptWanted = false});
   console::RunProgram(console, pricing::Run);
-  return {keys.waits.at(0), keys.waits.at(1), keys.waits.at(2), keys.waits.at(3), keys.waits.at(4), keys.waits.at(5),
-          keys.waits.at(6)};
+  const auto& at = keys.seen;
+  return {at.at(0), at.at(1), at.at(2), at.at(3), at.at(4), at.at(5), at.at(6)};
 }
 
 using Predicate = std::function<bool(const VtermScreen&)>;

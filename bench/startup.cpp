@@ -22,6 +22,7 @@
 #include "pricing/flow.hpp"
 #include "pty_child.hpp"
 #include "support/doubles.hpp"
+#include "support/screen_text.hpp"
 
 namespace {
 
@@ -29,7 +30,6 @@ using bench_pty::Answers;
 using bench_pty::Child;
 using bench_pty::Clock;
 using console::Frame;
-using console::Key;
 using testing_support::VtermScreen;
 
 constexpr int kStarts = 41;
@@ -39,27 +39,14 @@ struct Screens {
   Frame title, menu;
 };
 
-class FirstWaits final : public console::KeySource {
- public:
-  explicit FirstWaits(const testing_support::RecordingDisplay& display) : display_(display) {}
-  Key WaitKey() override {
-    waits.push_back(display_.last);
-    return waits.size() == 1 ? Key::Char(13) : Key::CtrlBreak();
-  }
-  std::optional<Key> PollKey() override { return std::nullopt; }
-  std::vector<Frame> waits;
-
- private:
-  const testing_support::RecordingDisplay& display_;
-};
-
 Screens ProgramScreens() {
   testing_support::RecordingDisplay display;
-  FirstWaits keys(display);
+  testing_support::BurstKeys keys(display);
+  keys.Burst("\r");
   testing_support::RecordingPrinter printer;
   console::Console console(display, keys, printer, console::ConsoleOptions{.keyPromptWanted = false});
   console::RunProgram(console, pricing::Run);
-  return {keys.waits.at(0), keys.waits.at(1)};
+  return {keys.seen.at(0), keys.seen.at(1)};
 }
 
 struct Contender {

@@ -57,6 +57,16 @@ void PriceOneItemAndQuit(PtySession& session, std::string_view lineEnd) {
   EXPECT_EQ(status->code, 0);
 }
 
+// From the title screen to markup on cost's first input, the item's description, without a
+// printed copy.
+void ToDescriptionInput(PtySession& session) {
+  ASSERT_TRUE(session.PassTitleScreen());
+  session.Send("1\r");
+  ASSERT_TRUE(session.WaitUntil([](const VtermScreen& s) { return s.Contains(12, kPrintedCopy) && s.cursorVisible(); }));
+  session.Send("N\r");
+  ASSERT_TRUE(session.WaitForInputAt(6, 27));
+}
+
 TEST(KeyboardInput, LineFeedsFromAPipeEndLinesLikeEnter) {
   PtySession session(FromAPipe());
   PriceOneItemAndQuit(session, "\n");
@@ -115,11 +125,7 @@ TEST(KeyboardInput, TheTerminfoEntryOfTermDecidesWhatAKeyIs) {
 // with an arrow in the xterm-style setting moves as the arrow.
 TEST(KeyboardInput, PuttyWordMovesAndShiftedArrowsInALine) {
   PtySession session;
-  ASSERT_TRUE(session.PassTitleScreen());
-  session.Send("1\r");
-  ASSERT_TRUE(session.WaitUntil([](const VtermScreen& s) { return s.Contains(12, kPrintedCopy) && s.cursorVisible(); }));
-  session.Send("N\r");
-  ASSERT_TRUE(session.WaitForInputAt(6, 27));
+  ASSERT_NO_FATAL_FAILURE(ToDescriptionInput(session));
   session.Send("AB CD EF");
   ASSERT_TRUE(session.WaitForInputAt(6, 35));
   session.Send("\x1bOD");
@@ -139,11 +145,7 @@ TEST(KeyboardInput, PuttyWordMovesAndShiftedArrowsInALine) {
 // pieces, type nothing into a line; the keys around them do.
 TEST(KeyboardInput, StringsFromTheTerminalAmongTypedKeysTypeNothing) {
   PtySession session;
-  ASSERT_TRUE(session.PassTitleScreen());
-  session.Send("1\r");
-  ASSERT_TRUE(session.WaitUntil([](const VtermScreen& s) { return s.Contains(12, kPrintedCopy) && s.cursorVisible(); }));
-  session.Send("N\r");
-  ASSERT_TRUE(session.WaitForInputAt(6, 27));
+  ASSERT_NO_FATAL_FAILURE(ToDescriptionInput(session));
   session.Send("AB\x1bP>|xterm(390)\x1b\\CD\x1b]11;rgb:ffff/ffff/ffff\x07");
   ASSERT_TRUE(session.WaitForInputAt(6, 31));
   session.Send("EF\x1bP>|xte");
