@@ -3,6 +3,7 @@
 // and the library brings some thirty others with it. The functions the CUPS printer uses are
 // looked up once, each typed from the library's own header.
 #include <memory>
+#include <string_view>
 
 #include <cups/cups.h>
 
@@ -51,5 +52,18 @@ class CupsLibrary {
 
   void* handle_;
 };
+
+// A destination owned: freed through the library that gave it.
+struct CupsDestFree {
+  const CupsLibrary* cups;
+  void operator()(cups_dest_t* dest) const { cups->cupsFreeDests(1, dest); }
+};
+using CupsDest = std::unique_ptr<cups_dest_t, CupsDestFree>;
+
+// One of the destination's options; empty when it has none.
+inline std::string_view DestOption(const CupsLibrary& cups, const cups_dest_t& dest, const char* name) {
+  const char* value = cups.cupsGetOption(name, dest.num_options, dest.options);
+  return value == nullptr ? std::string_view() : std::string_view(value);
+}
 
 }  // namespace platform

@@ -24,16 +24,14 @@ std::optional<PrinterFailure> CupsPrinter::Open() {
   if (!cups_) cups_ = CupsLibrary::Load(settings_.library);
   if (!cups_) return PrinterFailure::DeviceUnavailable;
   CupsExchange exchange(*cups_, settings_.patience, settings_.pendingSignal);
-  cups_dest_t* dest = exchange.Connect() ? cups_->cupsGetNamedDest(exchange.http(), nullptr, nullptr) : nullptr;
-  if (exchange.gaveUp() == GaveUp::ForSignal) {
-    if (dest != nullptr) cups_->cupsFreeDests(1, dest);
-    return StopForSignal(exchange.signal());
-  }
-  if (dest == nullptr) {
+  CupsDest dest(exchange.Connect() ? cups_->cupsGetNamedDest(exchange.http(), nullptr, nullptr) : nullptr,
+                CupsDestFree{cups_.get()});
+  if (exchange.gaveUp() == GaveUp::ForSignal) return StopForSignal(exchange.signal());
+  if (!dest) {
     return exchange.gaveUp() == GaveUp::AtDeadline ? PrinterFailure::DeviceTimeout : PrinterFailure::DeviceUnavailable;
   }
   // A printer that answers in part may still give a destination after the deadline.
-  dest_ = Dest(dest, DestFree{cups_.get()});
+  dest_ = std::move(dest);
   destination_ = dest_->name;
   if (exchange.gaveUp() == GaveUp::AtDeadline) return PrinterFailure::DeviceTimeout;
   destFresh_ = true;
@@ -52,7 +50,7 @@ std::optional<PrinterFailure> CupsPrinter::Write(std::uint8_t byte) {
     }
   }
   list_.push_back(static_cast<char>(byte));
-  if (byte == '\n') KeepLines(false);
+  if (byte == '\n') KeepLines();
   return std::nullopt;
 }
 
@@ -83,19 +81,14 @@ void CupsPrinter::Close() {
 std::optional<PrinterFailure> CupsPrinter::CheckQueue() {
   if (!destFresh_) {
     CupsExchange exchange(*cups_, settings_.patience, settings_.pendingSignal);
-    cups_dest_t* dest = exchange.Connect() ? cups_->cupsGetNamedDest(exchange.http(), dest_->name, dest_->instance)
-                                           : nullptr;
-    if (exchange.gaveUp() == GaveUp::ForSignal) {
-      if (dest != nullptr) cups_->cupsFreeDests(1, dest);
-      return StopForSignal(exchange.signal());
-    }
-    if (exchange.gaveUp() == GaveUp::AtDeadline) {
-      if (dest != nullptr) cups_->cupsFreeDests(1, dest);
-      return PrinterFailure::DeviceTimeout;
-    }
+    CupsDest dest(exchange.Connect() ? cups_->cupsGetNamedDest(exchange.http(), dest_->name, dest_->instance)
+                                     : nullptr,
+                  CupsDestFree{cups_.get()});
+    if (exchange.gaveUp() == GaveUp::ForSignal) return StopForSignal(exchange.signal());
+    if (exchange.gaveUp() == GaveUp::AtDeadline) return PrinterFailure::DeviceTimeout;
     if (exchange.http() == nullptr) return PrinterFailure::DeviceIoError;  // the server went away
-    if (dest == nullptr) return PrinterFailure::DeviceUnavailable;       // and the queue with it
-    dest_ = Dest(dest, DestFree{cups_.get()});
+    if (!dest) return PrinterFailure::DeviceUnavailable;                    // and the queue with it
+    dest_ = std::move(dest);
   }
   destFresh_ = false;
   return FailureOfDest();
@@ -109,13 +102,12 @@ std::optional<PrinterFailure> CupsPrinter::FailureOfDest() const {
 
 std::string_view CupsPrinter::Option(const char* name) const {
   if (!dest_) return {};
-  const char* value = cups_->cupsGetOption(name, dest_->num_options, dest_->options);
-  return value == nullptr ? std::string_view() : std::string_view(value);
+  return DestOption(*cups_, *dest_, name);
 }
 
-void CupsPrinter::KeepLines(bool whole) {
+void CupsPrinter::KeepLines() {
   if (!kept_) return;
-  const std::size_t end = whole ? list_.size() : list_.rfind('\n') + 1;
+  const std::size_t end = list_.size();
   if (end <= keptBytes_) return;
   if (!kept_->Append(KeptRecord::Line, std::string_view(list_).substr(keptBytes_, end - keptBytes_))) {
     settings_.keptLists->ReportNotKept(errno);
@@ -132,7 +124,7 @@ void CupsPrinter::GiveUpKeeping() {
 }
 
 Submission CupsPrinter::SubmitKept(std::chrono::milliseconds patience, bool heedSignals) {
-  KeepLines(true);
+  KeepLines();
   if (!inFlight_) {
     // From here the server may take the job though its answer is lost: a later start looks for
     // it before sending the list again.

@@ -67,20 +67,13 @@ class CupsPrinter final : public console::PrinterDevice {
   bool raw() const;
 
  private:
-  struct DestFree {
-    const CupsLibrary* cups;
-    void operator()(cups_dest_t* dest) const { cups->cupsFreeDests(1, dest); }
-  };
-  using Dest = std::unique_ptr<cups_dest_t, DestFree>;
-
   // Looks the destination up again: its state as it is now.
   std::optional<console::PrinterFailure> CheckQueue();
   std::optional<console::PrinterFailure> FailureOfDest() const;
   // Submits the list in progress as one job; the file that keeps it goes once CUPS has it.
   Submission SubmitKept(std::chrono::milliseconds patience, bool heedSignals);
-  // The list's bytes not yet on disk go there (all of them when `whole`, else up to the last
-  // line end); a file that cannot take them is given up.
-  void KeepLines(bool whole);
+  // The list's bytes not yet on disk go there; a file that cannot take them is given up.
+  void KeepLines();
   void GiveUpKeeping();
   std::string_view Option(const char* name) const;
   // A wait for the printing system was given up for `signal`: the program ends by it.
@@ -91,7 +84,7 @@ class CupsPrinter final : public console::PrinterDevice {
   // The submission still under way when a wait for it gave way to a signal: Close waits for it
   // rather than sending the list a second time.
   std::unique_ptr<BackgroundSubmission> inFlight_;
-  Dest dest_{nullptr, DestFree{nullptr}};
+  CupsDest dest_{nullptr, CupsDestFree{nullptr}};
   std::string destination_;
   bool destFresh_ = false;    // dest_ was looked up for the list about to start
   bool listStarted_ = false;  // the queue was checked for the list in progress

@@ -35,13 +35,15 @@ bool WholePagePrintable(const CupsLibrary& cups, http_t* http, cups_dest_t* dest
   return size.left == 0 && size.right == 0 && size.top == 0 && size.bottom == 0;
 }
 
-}  // namespace
-
+// The options for a text queue: the pitch, and margins when the queue's default medium has
+// none (`wholePage`).
 std::vector<std::pair<const char*, const char*>> TextJobOptions(bool wholePage) {
   std::vector<std::pair<const char*, const char*>> options(std::begin(kTextOptions), std::end(kTextOptions));
   if (wholePage) options.insert(options.end(), std::begin(kPageMargins), std::end(kPageMargins));
   return options;
 }
+
+}  // namespace
 
 Submission SubmitList(const CupsLibrary& cups, cups_dest_t* dest, const ListJob& job, std::chrono::milliseconds patience,
                       PendingSignal pendingSignal, const std::function<void()>& reached) {
@@ -127,8 +129,8 @@ BackgroundSubmission::Waited BackgroundSubmission::Wait(Clock::time_point deadli
 
 void BackgroundSubmission::Abandon() { shared_->abandoned = true; }
 
-std::optional<bool> HoldsJob(const CupsLibrary& cups, const char* destination, std::string_view title,
-                             std::int64_t since, std::chrono::milliseconds patience, PendingSignal pendingSignal) {
+std::optional<bool> HoldsJob(const CupsLibrary& cups, const char* destination, std::span<const KeptSubmission> submissions,
+                             std::chrono::milliseconds patience, PendingSignal pendingSignal) {
   CupsExchange exchange(cups, patience, std::move(pendingSignal));
   if (!exchange.Connect()) return std::nullopt;
   cups_job_t* jobs = nullptr;
@@ -138,9 +140,10 @@ std::optional<bool> HoldsJob(const CupsLibrary& cups, const char* destination, s
   if (count < 0 || exchange.gaveUp() != GaveUp::No) return std::nullopt;
   for (int i = 0; i < count; ++i) {
     const cups_job_t& job = jobs[i];
-    if (job.title == nullptr || title != job.title) continue;
-    if (job.state == IPP_JSTATE_CANCELED || job.state == IPP_JSTATE_ABORTED) continue;
-    if (static_cast<std::int64_t>(job.creation_time) + kClockSlack >= since) return true;
+    if (job.title == nullptr || job.state == IPP_JSTATE_CANCELED || job.state == IPP_JSTATE_ABORTED) continue;
+    for (const KeptSubmission& submission : submissions)
+      if (submission.title == job.title && static_cast<std::int64_t>(job.creation_time) + kClockSlack >= submission.at)
+        return true;
   }
   return false;
 }

@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,7 @@
 #include "platform/clock.hpp"
 #include "platform/pending_signal.hpp"
 #include "platform/printing/cups_library.hpp"
+#include "platform/printing/kept_list_format.hpp"
 
 namespace platform {
 
@@ -30,10 +32,6 @@ struct Submission {
   std::optional<console::PrinterFailure> failure;
   int signal = 0;  // the termination signal a wait was given up for
 };
-
-// The options for a text queue: the pitch, and margins when the queue's default medium has
-// none (`wholePage`).
-std::vector<std::pair<const char*, const char*>> TextJobOptions(bool wholePage);
 
 // `reached`: called once the server has answered the connection, before the job is made (from
 // then on it may hold the job even when its answer never comes back).
@@ -68,10 +66,11 @@ class BackgroundSubmission {
   std::shared_ptr<Shared> shared_;
 };
 
-// Whether the destination holds a job of this user titled `title`, made at `since` (seconds
-// since the epoch) or later, and not canceled or aborted: a list the server took though its
-// answer was lost. None when the server did not answer.
-std::optional<bool> HoldsJob(const CupsLibrary& cups, const char* destination, std::string_view title,
-                             std::int64_t since, std::chrono::milliseconds patience, PendingSignal pendingSignal);
+// Whether the destination holds a job of this user for one of the submissions: titled as it
+// was, made at its time (seconds since the epoch) or later, and not canceled or aborted; a
+// list the server took though its answer was lost. None when the server did not answer. One
+// question to the server for them all.
+std::optional<bool> HoldsJob(const CupsLibrary& cups, const char* destination, std::span<const KeptSubmission> submissions,
+                             std::chrono::milliseconds patience, PendingSignal pendingSignal);
 
 }  // namespace platform

@@ -39,13 +39,13 @@ bool KnownTag(char tag) {
   return false;
 }
 
-}  // namespace
-
 std::uint32_t Crc32(std::string_view bytes) {
   std::uint32_t crc = 0xFFFFFFFFu;
   for (const char c : bytes) crc = kCrcTable[(crc ^ static_cast<std::uint8_t>(c)) & 0xFFu] ^ (crc >> 8);
   return crc ^ 0xFFFFFFFFu;
 }
+
+}  // namespace
 
 std::string EncodeRecord(KeptRecord tag, std::string_view payload) {
   std::array<char, 48> head{};

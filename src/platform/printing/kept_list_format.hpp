@@ -37,8 +37,6 @@ struct KeptList {
   std::vector<KeptSubmission> submissions;
 };
 
-std::uint32_t Crc32(std::string_view bytes);
-
 // One record, ready to be written.
 std::string EncodeRecord(KeptRecord tag, std::string_view payload);
 // The magic line and the records that start a list.

@@ -77,19 +77,14 @@ void LeftListSender::Send(KeptListFolder& folder, const Settings& settings, cons
       continue;
     }
     // The destination as it is now: whether it still exists, and whether it is raw.
-    cups_dest_t* found = nullptr;
+    CupsDest dest(nullptr, CupsDestFree{cups.get()});
     {
       CupsExchange exchange(*cups, settings.patience, giveUp);
       if (exchange.Connect())
-        found = cups->cupsGetNamedDest(exchange.http(), list.destination.c_str(),
-                                       list.instance.empty() ? nullptr : list.instance.c_str());
-      if (found != nullptr && exchange.gaveUp() != CupsExchange::GaveUp::No) {
-        cups->cupsFreeDests(1, found);
-        found = nullptr;
-      }
+        dest.reset(cups->cupsGetNamedDest(exchange.http(), list.destination.c_str(),
+                                          list.instance.empty() ? nullptr : list.instance.c_str()));
+      if (exchange.gaveUp() != CupsExchange::GaveUp::No) dest.reset();
     }
-    const std::unique_ptr<cups_dest_t, std::function<void(cups_dest_t*)>> dest(
-        found, [&cups](cups_dest_t* d) { cups->cupsFreeDests(1, d); });
     if (!dest) {
       report.Add(Describe(list) + "could not reach " + list.destination + "; it " + kept);
       continue;
@@ -99,27 +94,18 @@ void LeftListSender::Send(KeptListFolder& folder, const Settings& settings, cons
     // was recorded.
     std::vector<KeptSubmission> sent = list.submissions;
     sent.push_back({list.begun, TitleOf(list)});
-    bool held = false;
-    bool unknown = false;
-    for (const KeptSubmission& submission : sent) {
-      const auto holds =
-          HoldsJob(*cups, list.destination.c_str(), submission.title, submission.at, settings.patience, giveUp);
-      if (!holds) unknown = true;
-      if (holds.value_or(false)) held = true;
-      if (held || unknown) break;
-    }
-    if (held) {
+    const auto held = HoldsJob(*cups, list.destination.c_str(), sent, settings.patience, giveUp);
+    if (held.value_or(false)) {
       entry.file->Remove();
       report.Add(Describe(list) + "was already with " + list.destination + " and was not sent again");
       continue;
     }
-    if (unknown) {
+    if (!held) {
       report.Add(Describe(list) + "could not be checked on " + list.destination + "; it " + kept);
       continue;
     }
-    const std::string title = TitleOf(list);
-    const char* model = cups->cupsGetOption("printer-make-and-model", dest->num_options, dest->options);
-    const bool raw = IsRawQueue({.makeAndModel = model == nullptr ? std::string_view() : std::string_view(model)});
+    const std::string& title = sent.back().title;
+    const bool raw = IsRawQueue({.makeAndModel = DestOption(*cups, *dest, "printer-make-and-model")});
     bool recorded = true;
     const Submission submission =
         SubmitList(*cups, dest.get(), ListJob{.title = title, .bytes = list.bytes, .raw = raw}, settings.patience,

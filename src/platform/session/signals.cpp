@@ -32,16 +32,6 @@ bool RaisedByWrites(int signal) { return signal == SIGPIPE || signal == SIGXFSZ;
 
 bool RealTime(int signal) { return signal >= SIGRTMIN && signal <= SIGRTMAX; }
 
-sigset_t EventSet() {
-  sigset_t set;
-  sigemptyset(&set);
-  for (const int s : kTerminationSignals) sigaddset(&set, s);
-  for (const int s : kStopSignals) sigaddset(&set, s);
-  for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) sigaddset(&set, s);
-  for (const int s : {SIGINT, SIGWINCH, SIGCONT}) sigaddset(&set, s);
-  return set;
-}
-
 // The signals a wait for the terminal gives way to: every one that ends or stops the program.
 // (A SIGPIPE or SIGXFSZ of the program's own write comes with that write's error, which ends
 // the wait anyway.)
@@ -51,6 +41,13 @@ sigset_t UrgentSet() {
   for (const int s : kTerminationSignals) sigaddset(&set, s);
   for (const int s : kStopSignals) sigaddset(&set, s);
   for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) sigaddset(&set, s);
+  return set;
+}
+
+// Every signal read as an event: the urgent ones, Ctrl+C's, a resize and a continue.
+sigset_t EventSet() {
+  sigset_t set = UrgentSet();
+  for (const int s : {SIGINT, SIGWINCH, SIGCONT}) sigaddset(&set, s);
   return set;
 }
 
@@ -89,12 +86,13 @@ void WriteOnce(int fd, const char* data, std::size_t length) {
   }
 }
 
-// The signal's own default action again (async-signal-safe).
-void RestoreDefaultAction(int signal) {
+// The signal's own default action again, the action it had kept in `previous` when given
+// (async-signal-safe).
+void RestoreDefaultAction(int signal, struct sigaction* previous = nullptr) {
   struct sigaction fallback {};
   fallback.sa_handler = SIG_DFL;
   sigemptyset(&fallback.sa_mask);
-  ::sigaction(signal, &fallback, nullptr);
+  ::sigaction(signal, &fallback, previous);
 }
 
 // What a crash leaves on standard error (a fixed text: nothing in a crash handler may format).
@@ -253,10 +251,7 @@ void SignalEvents::ReRaise(int signal) {
 
 bool SignalEvents::StopByDefault(int signal) {
   struct sigaction previous {};
-  struct sigaction fallback {};
-  fallback.sa_handler = SIG_DFL;
-  sigemptyset(&fallback.sa_mask);
-  ::sigaction(signal, &fallback, &previous);
+  RestoreDefaultAction(signal, &previous);
   sigset_t one;
   sigemptyset(&one);
   sigaddset(&one, signal);
