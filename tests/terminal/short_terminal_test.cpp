@@ -76,6 +76,21 @@ TEST(ShortTerminalTest, EveryScreenOfAWalkIsRowsTwoToTwentyFiveOfTheFullScreen) 
   EXPECT_EQ(shorter.screen().cursorColumn(), 1);
 }
 
+// The same on a terminal that fills erased cells with its own colours (GNU screen, which also
+// opens at 24 rows): the screens are written without erases there, and still only rows 2 to 25.
+TEST(ShortTerminalTest, WithoutBackColourEraseTooEveryScreenIsRowsTwoToTwentyFive) {
+  PtySession full;
+  const std::vector<ScreenSnapshot> want = Walk(full, 2, 24);
+  PtyOptions options = Rows(24);
+  options.environment = {"TERM=screen"};
+  options.defaultColorErase = true;
+  PtySession shorter(options);
+  const std::vector<ScreenSnapshot> got = Walk(shorter, 1, 24);
+  ASSERT_EQ(got.size(), want.size());
+  for (std::size_t i = 0; i < got.size(); ++i)
+    EXPECT_TRUE(got[i] == want[i]) << "screen " << i << ":\n" << Differences(got[i], want[i]);
+}
+
 // Made shorter and taller while it runs, inside an edit: the view, then the whole screen, each
 // as the terminal of that size shows it from the start, with what was typed meanwhile.
 TEST(ShortTerminalTest, FollowsTheTerminalBetweenTwentyFourAndTwentyFiveRows) {

@@ -241,9 +241,6 @@ void KeyDecoder::Escape(std::uint8_t byte, std::vector<DecodedEvent>& out) {
     state_ = State::String;
     stringIntroducer_ = byte;
     stringLength_ = 0;
-    // While the start-up answers are awaited a device control string is kept: it may be the
-    // answer to a status request (DECRQSS).
-    keepDeviceControl_ = byte == 'P' && awaited_.awaiting;
     deviceControl_.textLength = 0;
     deviceControlOverlong_ = false;
   } else if (byte >= 0x80) {  // Alt with a typed character: the character is no key of its own
@@ -262,12 +259,14 @@ void KeyDecoder::Escape(std::uint8_t byte, std::vector<DecodedEvent>& out) {
 // An ESC that begins no ST begins a sequence of its own. Its bytes are not kept, only counted,
 // but for a device control string while the answers are awaited, which ends as an event.
 void KeyDecoder::StringByte(std::uint8_t byte, bool afterReturn, std::vector<DecodedEvent>& out) {
+  // While the start-up answers are awaited a device control string is kept: it may be the
+  // answer to a status request (DECRQSS). Nothing that ends the wait is read inside a string.
+  const bool keep = stringIntroducer_ == 'P' && awaited_.awaiting;
   const auto end = [&](bool complete) {
     state_ = State::Ground;
     altPrefix_ = false;
     stringLength_ = 0;
-    if (complete && keepDeviceControl_ && !deviceControlOverlong_) out.push_back(deviceControl_);
-    keepDeviceControl_ = false;
+    if (complete && keep && !deviceControlOverlong_) out.push_back(deviceControl_);
   };
   if (state_ == State::StringEscape) {
     end(byte == '\\');
@@ -287,7 +286,7 @@ void KeyDecoder::StringByte(std::uint8_t byte, bool afterReturn, std::vector<Dec
     Ground(byte, afterReturn, out);
   } else if (++stringLength_ > kMaxString) {
     end(false);
-  } else if (keepDeviceControl_) {
+  } else if (keep) {
     if (deviceControl_.textLength < DecodedEvent::kTextSize) {
       deviceControl_.text[deviceControl_.textLength++] = static_cast<char>(byte);
     } else {

@@ -119,7 +119,6 @@ class KeyDecoder {
   bool utf8Discard_ = false;  // typed with Alt: the character is no key
   // The device control string being read while the answers are awaited (their only one:
   // DECRQSS's).
-  bool keepDeviceControl_ = false;
   DecodedEvent deviceControl_{.kind = DecodedEvent::Kind::DeviceControl};
   bool deviceControlOverlong_ = false;
 };

@@ -12,9 +12,7 @@ using K = MoveStep::Kind;
 using console::kColumns;
 using console::kTextWindowBottom;
 
-std::size_t StepCost(const MoveStep& step) { return StepBytes(step); }
-
-std::size_t Cost(const Move& move) { return StepCost(move.first) + StepCost(move.second); }
+std::size_t Cost(const Move& move) { return StepBytes(move.first) + StepBytes(move.second); }
 
 // From a known row (the move's first step has reached it), to `column` on it.
 MoveStep ColumnStep(int fromColumn, bool columnSure, int column) {
@@ -23,7 +21,7 @@ MoveStep ColumnStep(int fromColumn, bool columnSure, int column) {
   if (!columnSure) return absolute;
   const MoveStep relative =
       column > fromColumn ? MoveStep{K::Right, column - fromColumn} : MoveStep{K::Left, fromColumn - column};
-  return StepCost(relative) < StepCost(absolute) ? relative : absolute;
+  return StepBytes(relative) < StepBytes(absolute) ? relative : absolute;
 }
 
 // What ColumnStep's step costs.
@@ -52,7 +50,7 @@ Move BestMove(ScreenPos from, ScreenPos to) {
   if (to.row <= kTextWindowBottom || from.row > kTextWindowBottom) {
     const MoveStep relative =
         to.row > from.row ? MoveStep{K::Down, to.row - from.row} : MoveStep{K::Up, from.row - to.row};
-    if (StepCost(relative) < StepCost(vertical)) vertical = relative;
+    if (StepBytes(relative) < StepBytes(vertical)) vertical = relative;
   }
   consider({vertical, ColumnStep(from.column, columnSure, to.column)});
   if (to.row == from.row + 1 && to.column == 1 && from.row < kTextWindowBottom) consider({{K::CrLf}, {}});

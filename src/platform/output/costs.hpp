@@ -116,14 +116,6 @@ inline RunChoice BestRun(std::uint8_t character, int count, int lastColumn, bool
   return BestRunOf(Cp437Glyph(character).size(), count, lastColumn, repeatAvailable);
 }
 
-inline sequences::RunForm BestRunForm(std::uint8_t character, int count, int lastColumn, bool repeatAvailable) {
-  return BestRun(character, count, lastColumn, repeatAvailable).form;
-}
-
-inline std::size_t RunCost(std::uint8_t character, int count, int lastColumn, bool repeatAvailable) {
-  return BestRun(character, count, lastColumn, repeatAvailable).bytes;
-}
-
 inline std::size_t EraseCost(int count) { return CsiBytes(count); }  // sequences::Erase
 
 }  // namespace platform

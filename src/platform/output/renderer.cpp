@@ -67,7 +67,8 @@ void Renderer::Present(const Frame& frame) {
   const bool view = viewed();
   // On 24 rows the rows shown are the frame, and the terminal's scroll of the text window
   // (rows 1 to 24 of the screen) is not used: its rows are not the terminal's.
-  const Frame shown = view ? ViewOf(frame, ViewTop(frame)) : frame;
+  std::optional<Frame> cropped;
+  const Frame& shown = view ? cropped.emplace(ViewOf(frame, ViewTop(frame))) : frame;
   if (view) TakeUnseenRowAsShown(known_, shown);
   const FrameRequest request{.settings = settings_,
                              .modes = modes_,

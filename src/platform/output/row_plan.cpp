@@ -239,7 +239,7 @@ class Planner {
         case Step::Glyphs: {
           penFor(column);
           const std::uint8_t character = frame_.at(row_, column).character;
-          add(Op::Write(At(column), s.count, BestRunForm(character, s.count, to - 1, settings_.repeat)));
+          add(Op::Write(At(column), s.count, BestRun(character, s.count, to - 1, settings_.repeat).form));
           now.cursor = At(to);
           break;
         }

@@ -160,11 +160,11 @@ void KeyReader::TakeEvents() {
         if (extraReport_ || reportsTaken_ != probeReports_.size()) break;  // answers not to be told apart
         // The REP probe's report in time and where a repeat leaves the cursor: anything else (a
         // late or a strange answer) leaves REP off.
-        if (const auto& rep = probeReports_[1]; Clock::now() <= answersDue_ && rep->row == kRepeatedProbe.row &&
-                                                rep->column == kRepeatedProbe.column)
+        if (const auto& rep = probeReports_[1]; Clock::now() <= answersDue_ && rep.row == kRepeatedProbe.row &&
+                                                rep.column == kRepeatedProbe.column)
           session_.RepeatProven();
         // Only a sure answer ends the program: no answer, or a strange one, is a UTF-8 terminal.
-        if (Utf8AnswerAt(*probeReports_[0]) == Utf8Answer::AsBytes && terminatedBy_ == 0)
+        if (Utf8AnswerAt(probeReports_[0]) == Utf8Answer::AsBytes && terminatedBy_ == 0)
           session_.ShowsBytes();
         break;
       case DecodedEvent::Kind::CursorPosition:  // answers only, while the start-up awaits them

@@ -69,7 +69,7 @@ class KeyReader final : public console::KeySource {
   Clock::time_point lastPause_ = Clock::now();
   bool pauseDue_ = false;
   // The probes' reports, in the order asked: the UTF-8 probe's, the REP probe's.
-  std::array<std::optional<CursorPlace>, 2> probeReports_;
+  std::array<CursorPlace, 2> probeReports_{};  // the first reportsTaken_ are the answers
   std::size_t reportsTaken_ = 0;
   bool extraReport_ = false;  // a third report before the attributes
   bool cursorStyleAnswered_ = false;

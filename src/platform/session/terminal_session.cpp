@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
+#include <cstdlib>
 
 #include <poll.h>
 #include <sys/stat.h>
@@ -86,9 +87,10 @@ SessionStart TerminalSession::Begin() {
     ArmCrash();
   }
   if (outputIsTerminal_) {
-    const TerminalSize found = SizeOf(output_fd_).value_or(TerminalSize{kMinimumColumns, kScreenRows});
     const auto reported = ReportedSize(output_fd_);
     sizedAtStart_ = reported && reported->rows > 0 && reported->columns > 0;
+    const TerminalSize found = reported ? KnownSize(*reported, std::getenv("LINES"), std::getenv("COLUMNS"))
+                                        : TerminalSize{kMinimumColumns, kScreenRows};
     TerminalSize size = found;
     if (!LargeEnough(size)) {
       // Raw mode already: whatever the terminal answers is neither echoed nor left for the shell.
